@@ -6,20 +6,31 @@
 namespace keyloom::hid {
 
 // A gate shared by name between the processes of the machine. Passing it waits, without a
-// time-out, until no other process is inside its own critical section, and lets go at once: it
-// orders this program's transfers against other users of the name but holds nobody off.
+// time-out, until no other process is inside, and lets go at once: it orders this program's
+// transfers against other users of the name. A whole command sequence (a profile select through
+// the final slot read) holds the gate, so that another program's sequence cannot interleave with
+// it and overwrite what it wrote.
 class DeviceGate {
  public:
   virtual ~DeviceGate() = default;
+
+  // Waits until no other process is inside the gate and lets go at once; inside a hold of this
+  // process it returns at once.
   virtual void Pass() = 0;
-  virtual void Enter() {}
-  virtual void Leave() {}
+
+  // Enters the gate and stays inside until the matching Leave; holds nest. Other processes' Pass
+  // and Enter wait meanwhile. Safe to call from several threads of one process (they exclude
+  // each other too). Each Leave matches an Enter of the same thread.
+  virtual void Enter() = 0;
+  virtual void Leave() = 0;
 };
 
+// Holds the gate for its lifetime.
 class GateHold {
  public:
   explicit GateHold(DeviceGate& gate) : gate_(gate) { gate_.Enter(); }
   ~GateHold() { gate_.Leave(); }
+
   GateHold(const GateHold&) = delete;
   GateHold& operator=(const GateHold&) = delete;
 
@@ -31,7 +42,7 @@ class GateHold {
 inline constexpr const char* kDeviceGateName = "HidDevice";
 
 // The platform's named gate: a named mutex on Windows, a lock file on Linux. When the name cannot
-// be opened, passing the gate does not wait.
+// be opened, passing, entering and leaving the gate return at once.
 std::unique_ptr<DeviceGate> MakeNamedDeviceGate(const std::string& name = kDeviceGateName);
 
 }  // namespace keyloom::hid
