@@ -73,13 +73,14 @@ void ReportInstance(const char* what) {
   }
 }
 
-// The keyboard connection of the options, or null, with the reason told, when the simulated
+// The keyboard connection of the options, its pauses and its waits for the keyboard spent by
+// `clock`, or null, with the reason told, when the simulated
 // keyboard's failure plan (KEYLOOM_SIMULATE_FAIL) is not understood.
 std::unique_ptr<connection::KeyboardConnection> MakeConnection(
     const LaunchOptions& options, const settings::AppConfig& config,
-    const std::filesystem::path& userDataDir, protocol::Clock& clock) {
+    const std::filesystem::path& userDataDir, ResponsiveClock& clock) {
   connection::KeyboardConnection::Settings connection;
-  connection.clock = &clock;
+  clock.KeepAliveThrough(connection);
   connection.simulate = options.simulate;
   connection.dataDir = userDataDir;
   connection.selector = {config.vendorId, config.productId, config.interfaceNumber,

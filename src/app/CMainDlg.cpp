@@ -86,6 +86,20 @@ CMainDlg::~CMainDlg() {
   trayCommands_.Detach();
 }
 
+void CMainDlg::SetResponsiveClock(ResponsiveClock* clock) {
+  responsiveClock_ = clock;
+  if (clock != nullptr) {
+    clock->SetGateWaitListener([this](bool waiting) {
+      const QString text = Translated(kKeyboardInUseText);
+      if (waiting) {
+        trayCommands_.TellUntilWithdrawn(text);
+      } else {
+        trayCommands_.Withdraw(text);
+      }
+    });
+  }
+}
+
 void CMainDlg::SetConnectionStatus(bool connected) {
   if (statusText_ != nullptr) {
     statusText_->SetText(QLatin1String(connected ? kConnectedText : kDisconnectedText));

@@ -84,6 +84,9 @@ class CMainDlg : public ui::SHostWnd,
       "setting is next saved.";
   static constexpr const char* kLightingNotTakenText =
       "The keyboard did not take the lighting change";
+  // Said while a change waits for another program that is using the keyboard.
+  static constexpr const char* kKeyboardInUseText =
+      "Another program is using the keyboard; the change waits until it is done";
   // The factory restore: the question's button, and what came of it.
   static constexpr const char* kRestoreButtonText = "Restore factory settings";
   static constexpr const char* kRestoringText = "Restoring the factory settings…";
@@ -157,7 +160,8 @@ class CMainDlg : public ui::SHostWnd,
   // owned): what would send frames while a sequence pauses then waits until it is over (device
   // changes, profiles chosen for the focused window, tray commands) or is dropped (commands of
   // the window's controls, which only input that the pause drops could start). By default none.
-  void SetResponsiveClock(ResponsiveClock* clock) { responsiveClock_ = clock; }
+  // While a change waits for another program's hold of the keyboard, the notice line says so.
+  void SetResponsiveClock(ResponsiveClock* clock);
   [[nodiscard]] ResponsiveClock* SequenceClock() const override { return responsiveClock_; }
 
   // The current entry of "cmb_profile"; -1 for none, or without the combobox.

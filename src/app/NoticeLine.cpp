@@ -31,17 +31,47 @@ void NoticeLine::Show(const QString& text, const QString& replacing) {
   messages_.removeAll(text);
   messages_.append(text);
   while (messages_.size() > kMostMessages) {
-    messages_.removeFirst();
+    // What is going on now is not pushed off by what came of something else.
+    messages_.removeAt(messages_.front() == lasting_ ? 1 : 0);
   }
+  ShowMessages();
+  timer_.start();
+}
+
+void NoticeLine::ShowUntilWithdrawn(const QString& text) {
+  lasting_ = text;
+  Show(text);
+}
+
+void NoticeLine::Withdraw(const QString& text) {
+  if (lasting_ == text) {
+    lasting_.clear();
+  }
+  if (!messages_.removeAll(text)) {
+    return;
+  }
+  if (messages_.isEmpty()) {
+    Hide();
+  } else {
+    ShowMessages();
+  }
+}
+
+void NoticeLine::ShowMessages() {
   if (line_ != nullptr) {
     line_->SetText(messages_.join(kSeparator));
     line_->setVisible(true);
   }
-  timer_.start();
 }
 
 void NoticeLine::Hide() {
   timer_.stop();
+  if (!lasting_.isEmpty()) {
+    // What is going on now stays; the messages of the past go.
+    messages_ = QStringList{lasting_};
+    ShowMessages();
+    return;
+  }
   messages_.clear();
   if (line_ != nullptr) {
     line_->setVisible(false);

@@ -27,16 +27,24 @@ class NoticeLine {
   // `text` is shown as it is: translated by the caller. It takes the place of `replacing` (a
   // message that said what was being done) when that is shown.
   void Show(const QString& text, const QString& replacing = QString());
+  // `text` is shown until Withdraw takes it off, however long that is (what is going on now);
+  // other messages come and go beside it.
+  void ShowUntilWithdrawn(const QString& text);
+  // Takes `text` off the line, which hides when nothing is left on it.
+  void Withdraw(const QString& text);
 
-  [[nodiscard]] bool IsShown() const { return timer_.isActive(); }
+  [[nodiscard]] bool IsShown() const { return !messages_.isEmpty(); }
   // The messages shown now, oldest first; empty while the line is hidden.
   [[nodiscard]] const QStringList& Messages() const { return messages_; }
 
  private:
   void Hide();
+  void ShowMessages();
 
   ui::SWindow* line_ = nullptr;
   QStringList messages_;
+  // The message of ShowUntilWithdrawn, while it is shown.
+  QString lasting_;
   QTimer timer_;
 };
 

@@ -54,8 +54,11 @@ ResponsiveClock::ResponsiveClock() : start_(std::chrono::steady_clock::now()) {
   idle_.setSingleShot(true);
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, [this] {
-    if (!Pausing() && holds_ == 0) {
-      RunWaiting();
+    if (!Pausing()) {
+      EndGateWait();
+      if (holds_ == 0) {
+        RunWaiting();
+      }
     }
   });
 }
@@ -67,6 +70,35 @@ ResponsiveClock::~ResponsiveClock() {
 }
 
 void ResponsiveClock::Pause(std::chrono::milliseconds duration) {
+  EndGateWait();
+  LivePause(duration);
+}
+
+void ResponsiveClock::SpendGateWait(std::chrono::milliseconds retry) {
+  LivePause(retry);
+}
+
+void ResponsiveClock::KeepAliveThrough(connection::KeyboardConnection::Settings& settings) {
+  settings.clock = this;
+  settings.spendGateWaits = [this](std::chrono::milliseconds retry) { SpendGateWait(retry); };
+  settings.gateWaitNotice = [this](const std::string& /*where*/) { TellGateWait(); };
+  settings.gateWaitNoticeAfter = kGateWaitSaidAfter;
+}
+
+void ResponsiveClock::TellGateWait() {
+  gateWaitSaid_ = true;
+  if (gateWaitListener_) {
+    gateWaitListener_(true);
+  }
+}
+
+void ResponsiveClock::EndGateWait() {
+  if (std::exchange(gateWaitSaid_, false) && gateWaitListener_) {
+    gateWaitListener_(false);
+  }
+}
+
+void ResponsiveClock::LivePause(std::chrono::milliseconds duration) {
   const auto deadline = std::chrono::steady_clock::now() + duration;
   if (duration >= kShortestLivePause) {
     SetBusy(true);

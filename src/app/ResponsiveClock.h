@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "connection/KeyboardConnection.h"
 #include "protocol/Clock.h"
 
 namespace keyloom::app {
@@ -21,7 +22,9 @@ namespace keyloom::app {
 // the focused window, a tray command) waits through RunWhenIdle until the sequence is over. The
 // frames and pauses are those of the steady clock: the loop runs until shortly before the pause
 // ends and the rest is slept, so a pause never ends early and hardly late. The busy cursor shows
-// from the first pause to the sequence's end.
+// from the first pause to the sequence's end. A wait for another program that holds the keyboard
+// is spent the same way, in short stretches between tries of the device gate, and said once it
+// lasts (SetGateWaitListener); nothing of it exists while no sequence waits.
 class ResponsiveClock final : public QObject, public protocol::Clock {
  public:
   // The name of the widget property (true) that keeps a widget usable during a pause.
@@ -35,6 +38,21 @@ class ResponsiveClock final : public QObject, public protocol::Clock {
 
   void Pause(std::chrono::milliseconds duration) override;
   [[nodiscard]] std::int64_t NowMs() const override;
+
+  // How long a wait for another program's hold of the keyboard lasts before the window says so.
+  static constexpr std::chrono::milliseconds kGateWaitSaidAfter{250};
+  // Spends `retry` of a wait for another program's hold of the keyboard as a pause is spent (the
+  // window lives, input is dropped, other work waits), so that the gate can be tried again
+  // after it (hid::DeviceGate::SpendWaitsWith); it adds no pause to the sequence.
+  void SpendGateWait(std::chrono::milliseconds retry);
+  // The wait has lasted long enough to be said: the listener is told true now, and false once the
+  // wait is over (at the sequence's first pause, or at its end).
+  void TellGateWait();
+  void SetGateWaitListener(std::function<void(bool waiting)> listener) {
+    gateWaitListener_ = std::move(listener);
+  }
+  // Makes this clock the one of `settings`' pauses and of their waits for the keyboard.
+  void KeepAliveThrough(connection::KeyboardConnection::Settings& settings);
 
   // Whether a sequence is pausing now, that is, whether the caller runs inside a pause.
   [[nodiscard]] bool Pausing() const { return pausing_ > 0; }
@@ -65,6 +83,10 @@ class ResponsiveClock final : public QObject, public protocol::Clock {
  private:
   void SetBusy(bool busy);
   void RunWaiting();
+  // Runs the event loop until shortly before `deadline`, `duration` from now, and sleeps the rest.
+  void LivePause(std::chrono::milliseconds duration);
+  // A wait that was said is over.
+  void EndGateWait();
 
   std::chrono::steady_clock::time_point start_;
   int pausing_ = 0;
@@ -73,6 +95,8 @@ class ResponsiveClock final : public QObject, public protocol::Clock {
   // Started when a pause ends: its timeout, outside a pause, means the sequence is over.
   QTimer idle_;
   std::vector<std::pair<const void*, std::function<void()>>> waiting_;
+  std::function<void(bool waiting)> gateWaitListener_;
+  bool gateWaitSaid_ = false;
 };
 
 }  // namespace keyloom::app

@@ -53,6 +53,9 @@ class TrayCommands {
   // Shows `text` (translated) on the notice line, tray or not: the answer to what the user just
   // did in the window; in place of `replacing`, when that is shown (see NoticeLine::Show).
   void Tell(const QString& text, const QString& replacing = QString());
+  // Shows `text` (translated) on the notice line until Withdraw takes it off: what is going on.
+  void TellUntilWithdrawn(const QString& text) { noticeLine_.ShowUntilWithdrawn(text); }
+  void Withdraw(const QString& text) { noticeLine_.Withdraw(text); }
 
   // Pops up the "more" menu under "btn_more", its top-left corner at the button's bottom-left.
   void ShowMoreMenu();

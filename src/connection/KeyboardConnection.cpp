@@ -147,9 +147,16 @@ KeyboardConnection::KeyboardConnection(Settings settings)
     simBackend_ = std::make_unique<sim::SimulatedHidBackend>(*simKeyboard_, selector_);
     backend_ = simBackend_.get();
   }
-  gate_ = hid::MakeNamedDeviceGate();
+  gate_ = settings.gate;
+  if (gate_ == nullptr) {
+    namedGate_ = hid::MakeNamedDeviceGate();
+    gate_ = namedGate_.get();
+  }
   if (settings.gateWaitNotice) {
-    gate_->NoticeLongWaits(kLongGateWait, std::move(settings.gateWaitNotice));
+    gate_->NoticeLongWaits(settings.gateWaitNoticeAfter, std::move(settings.gateWaitNotice));
+  }
+  if (settings.spendGateWaits) {
+    gate_->SpendWaitsWith(std::move(settings.spendGateWaits));
   }
   device_ = std::make_unique<hid::HidDevice>(*backend_, *gate_, diagnostics_);
 

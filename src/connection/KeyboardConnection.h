@@ -60,7 +60,7 @@ namespace keyloom::connection {
 // listens and shows what it is told; it keeps no view of its own.
 class KeyboardConnection {
  public:
-  // How long a wait for the device gate lasts before it is told (Settings::gateWaitNotice).
+  // How long a wait for the device gate lasts before it is told, unless Settings say otherwise.
   static constexpr std::chrono::seconds kLongGateWait{1};
 
   // The parts of State() that a sequence set (their values may be what they were).
@@ -109,9 +109,16 @@ class KeyboardConnection {
     protocol::TransferTraceSink transferTrace;
     // Receives the diagnostic lines of discovery and of the transport.
     hid::DiagnosticTrace diagnostics;
-    // Told once a sequence has waited kLongGateWait for another program that holds the device
-    // gate, with what it waits for; empty: not told.
+    // Told once a sequence has waited `gateWaitNoticeAfter` for another program that holds the
+    // device gate, with what it waits for; empty: not told.
     hid::DeviceGate::WaitNotice gateWaitNotice;
+    std::chrono::milliseconds gateWaitNoticeAfter = kLongGateWait;
+    // How such a wait is spent (see hid::DeviceGate::SpendWaitsWith): the window runs its event
+    // loop meanwhile; empty: the thread waits.
+    hid::DeviceGate::WaitSpender spendGateWaits;
+    // The device gate (not owned; the two settings above are set on it); null: the machine's
+    // named gate (hid::MakeNamedDeviceGate).
+    hid::DeviceGate* gate = nullptr;
     // The clock of the pauses between frames (not owned); null: the steady clock, which sleeps.
     protocol::Clock* clock = nullptr;
     // Where the keyboard is looked for without `simulate` (not owned); null: the machine's HID
@@ -248,7 +255,8 @@ class KeyboardConnection {
   std::unique_ptr<sim::SimulatedKeyboard> simKeyboard_;
   std::unique_ptr<sim::SimulatedHidBackend> simBackend_;
   hid::HidBackend* backend_ = nullptr;
-  std::unique_ptr<hid::DeviceGate> gate_;
+  std::unique_ptr<hid::DeviceGate> namedGate_;
+  hid::DeviceGate* gate_ = nullptr;
   std::unique_ptr<hid::HidDevice> device_;
   protocol::SteadyClock steadyClock_;
   std::unique_ptr<protocol::TracingTransport> tracingTransport_;

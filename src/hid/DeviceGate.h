@@ -31,6 +31,13 @@ class DeviceGate {
   // between threads.
   using WaitNotice = std::function<void(const std::string& where)>;
   virtual void NoticeLongWaits(std::chrono::milliseconds after, WaitNotice notice) = 0;
+
+  // How the waiting thread spends a wait for another process: `spend` lets about `retry` pass
+  // (it sleeps, or runs an event loop so that a window stays alive), and the gate is tried again
+  // after each. Without it a wait blocks the thread until the gate is free. Set before the gate
+  // is shared between threads.
+  using WaitSpender = std::function<void(std::chrono::milliseconds retry)>;
+  virtual void SpendWaitsWith(WaitSpender spend) = 0;
 };
 
 // Holds the gate for its lifetime.

@@ -46,8 +46,8 @@ int OpenLockFile(const std::filesystem::path& path) {
   }
 }
 
-// How often a wait that is to be told of tries the lock again until it is told.
-constexpr std::chrono::milliseconds kNoticeTry{20};
+// How often a wait that is told of or spent tries the lock again.
+constexpr std::chrono::milliseconds kRetry{20};
 
 // Waits for the exclusive flock, or drops it. A failure other than an interrupted wait leaves the
 // lock as it was; the gate then does not wait, as when the file cannot be opened.
@@ -91,9 +91,12 @@ class NamedDeviceGate final : public DeviceGate {
       return;
     }
     mutex_.lock();
-    if (depth_++ == 0) {
+    // The depth grows once the lock is taken: a hold that this thread begins while it spends a
+    // wait must wait too.
+    if (depth_ == 0) {
       Lock();
     }
+    ++depth_;
   }
 
   void Leave() override {
@@ -112,12 +115,19 @@ class NamedDeviceGate final : public DeviceGate {
     notice_ = std::move(notice);
   }
 
+  void SpendWaitsWith(WaitSpender spend) override {
+    const std::lock_guard lock(mutex_);
+    spend_ = std::move(spend);
+  }
+
  private:
-  // Takes the exclusive flock; a wait longer than noticeAfter_ is told once, the lock tried
-  // every kNoticeTry until then and waited for without a time-out after.
+  // Takes the exclusive flock. A wait longer than noticeAfter_ is told once. While a wait is to be
+  // told of or spent, the lock is tried every kRetry (spent by spend_, else slept); once told and
+  // with nothing to spend it, it is waited for without a time-out.
   void Lock() {
-    if (notice_) {
-      const auto told = std::chrono::steady_clock::now() + noticeAfter_;
+    if (notice_ || spend_) {
+      const auto tell = std::chrono::steady_clock::now() + noticeAfter_;
+      bool told = !notice_;
       for (;;) {
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
           return;
@@ -126,11 +136,17 @@ class NamedDeviceGate final : public DeviceGate {
         if (errno != EWOULDBLOCK && errno != EINTR) {
           return;
         }
-        if (std::chrono::steady_clock::now() >= told) {
+        if (!told && std::chrono::steady_clock::now() >= tell) {
           notice_(path_.string());
-          break;
+          told = true;
         }
-        std::this_thread::sleep_for(kNoticeTry);
+        if (spend_) {
+          spend_(kRetry);
+        } else if (told) {
+          break;
+        } else {
+          std::this_thread::sleep_for(kRetry);
+        }
       }
     }
     Flock(fd_, LOCK_EX);
@@ -142,6 +158,7 @@ class NamedDeviceGate final : public DeviceGate {
   int depth_ = 0;  // guarded by mutex_
   std::chrono::milliseconds noticeAfter_{0};
   WaitNotice notice_;
+  WaitSpender spend_;
 };
 
 std::filesystem::path DefaultLockFolder() {

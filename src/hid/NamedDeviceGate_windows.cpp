@@ -9,6 +9,9 @@
 namespace keyloom::hid {
 namespace {
 
+// How often a spent wait tries the mutex again.
+constexpr std::chrono::milliseconds kRetry{20};
+
 // The gate as the named mutex of the session's object namespace, opened once and kept for the
 // gate's life. The mutex is owned by a thread and counts that thread's waits, so holds nest and
 // the threads of this process exclude each other as other processes do.
@@ -47,6 +50,9 @@ class NamedDeviceGate final : public DeviceGate {
     notice_ = std::move(notice);
   }
 
+  // Set before the gate is used by more than one thread.
+  void SpendWaitsWith(WaitSpender spend) override { spend_ = std::move(spend); }
+
  private:
   // True when this thread now owns the mutex once more. An abandoned mutex is owned by this
   // thread all the same and must be given back.
@@ -55,10 +61,13 @@ class NamedDeviceGate final : public DeviceGate {
       return false;
     }
     DWORD wait = WAIT_TIMEOUT;
+    if (spend_) {
+      return SpendWait();
+    }
     if (notice_) {
       wait = WaitForSingleObject(mutex_, static_cast<DWORD>(noticeAfter_.count()));
       if (wait == WAIT_TIMEOUT) {
-        notice_("the mutex \"" + name_ + "\"");
+        notice_(Where());
       }
     }
     if (wait == WAIT_TIMEOUT) {
@@ -67,10 +76,31 @@ class NamedDeviceGate final : public DeviceGate {
     return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   }
 
+  // Tries the mutex every kRetry, spending the time between with spend_; the wait is told once
+  // it has lasted noticeAfter_.
+  bool SpendWait() {
+    const ULONGLONG tell = GetTickCount64() + static_cast<ULONGLONG>(noticeAfter_.count());
+    bool told = !notice_;
+    for (;;) {
+      const DWORD wait = WaitForSingleObject(mutex_, 0);
+      if (wait != WAIT_TIMEOUT) {
+        return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+      }
+      if (!told && GetTickCount64() >= tell) {
+        notice_(Where());
+        told = true;
+      }
+      spend_(kRetry);
+    }
+  }
+
+  [[nodiscard]] std::string Where() const { return "the mutex \"" + name_ + "\""; }
+
   std::string name_;
   HANDLE mutex_;
   std::chrono::milliseconds noticeAfter_{0};
   WaitNotice notice_;
+  WaitSpender spend_;
 };
 
 }  // namespace

@@ -44,8 +44,11 @@ MainWindowUnderTest::MainWindowUnderTest(const Options& options) {
   settings.simulate = options.backend == nullptr;
   settings.backend = options.backend;
   settings.dataDir = options.dataDir;
-  settings.clock =
-      options.clock != nullptr ? static_cast<protocol::Clock*>(options.clock) : &clock_;
+  settings.clock = &clock_;
+  if (options.clock != nullptr) {
+    options.clock->KeepAliveThrough(settings);
+  }
+  settings.gate = options.gate;
   settings.transferTrace = [this](std::string_view line) { trace_.emplace_back(line); };
   auto keyboard = std::make_unique<connection::KeyboardConnection>(std::move(settings));
   if (keyboard->Simulator() != nullptr) {

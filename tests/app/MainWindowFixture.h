@@ -11,6 +11,7 @@
 
 #include "app/CMainDlg.h"
 #include "app/ResponsiveClock.h"
+#include "hid/DeviceGate.h"
 #include "hid/HidBackend.h"
 #include "protocol/VirtualClock.h"
 #include "sim/SimulatedKeyboard.h"
@@ -40,6 +41,8 @@ class MainWindowUnderTest {
     // The clock of the pauses, which keeps the window alive through them, as keyloom's does (not
     // owned); null: a virtual clock, whose pauses take no time.
     ResponsiveClock* clock = nullptr;
+    // The device gate (not owned); null: the machine's.
+    hid::DeviceGate* gate = nullptr;
   };
 
   MainWindowUnderTest();

@@ -109,6 +109,7 @@ class CountingGate : public hid::DeviceGate {
   void NoticeLongWaits(std::chrono::milliseconds after, WaitNotice notice) override {
     inner_.NoticeLongWaits(after, std::move(notice));
   }
+  void SpendWaitsWith(WaitSpender spend) override { inner_.SpendWaitsWith(std::move(spend)); }
 
   [[nodiscard]] int passes() const { return passes_; }
 

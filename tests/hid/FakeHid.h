@@ -26,6 +26,7 @@ class FakeGate final : public DeviceGate {
   void Leave() override { log_.events.emplace_back("leave"); }
   // Never waits, so never tells.
   void NoticeLongWaits(std::chrono::milliseconds /*after*/, WaitNotice /*notice*/) override {}
+  void SpendWaitsWith(WaitSpender /*spend*/) override {}
 
  private:
   EventLog& log_;
