@@ -465,7 +465,15 @@ void CMainDlg::OnDestroy() {
 }
 
 void CMainDlg::OnCommand(int notifyCode, int id) {
-  if (notifyCode != 0 || PutOffWhileBusy(&kTrayCommandWork, [this, id] { OnCommand(0, id); })) {
+  if (notifyCode != 0) {
+    return;
+  }
+  if (id == TrayCommands::kCommandExit && responsiveClock_ != nullptr && responsiveClock_->Busy()) {
+    // As closing the window does: long work is asked first.
+    responsiveClock_->RequestClose([this] { PostCloseRequest(); });
+    return;
+  }
+  if (PutOffWhileBusy(&kTrayCommandWork, [this, id] { OnCommand(0, id); })) {
     return;
   }
   if (id == TrayCommands::kCommandUpgrade) {
@@ -569,7 +577,7 @@ void CMainDlg::RestoreFactorySettings() {
     return;
   }
   // The restore takes a second: the window says what it is doing meanwhile.
-  Tell(Translated(kRestoringText));
+  ShowProgress(Translated(kRestoringText));
   const protocol::RestoreResult restored = connection_->RestoreFactory([this] {
     // Each selection runs its handler when the entry changes: LED mode 0's default record is
     // sent, the first profile selected and read.
@@ -581,7 +589,8 @@ void CMainDlg::RestoreFactorySettings() {
       profileCombo_->SetCurSel(connection_->State().profileIndex, true);
     }
   });
-  Tell(Translated(RestoreOutcomeText(restored)), Translated(kRestoringText));
+  ShowProgress({});
+  Tell(Translated(RestoreOutcomeText(restored)));
   ReportFileTrouble();
 }
 

@@ -135,6 +135,7 @@ class CMainDlg : public ui::SHostWnd,
   // Tells the user `text` (translated) in the window, on its notice line: what came of what they
   // just did there; in place of `replacing`, when that is shown (what was being done).
   void Tell(const QString& text, const QString& replacing = QString()) override;
+  void ShowProgress(const QString& text) override { trayCommands_.ShowProgress(text); }
 
   // What the window tells after a factory restore: done, not taken (the restore frame failed),
   // or not confirmed (the slot read after it was not whole).

@@ -290,16 +290,22 @@ RestoreReport KeyboardBackupFlow::RunRestore(const connection::RestoreGoal& goal
   {
     // One busy stretch for every step: nothing put off runs between two of them.
     const ResponsiveClock::Hold busy(window_.SequenceClock());
-    RestoreProgressDialog progress(window_.Owner(), Translated(caption),
-                                   [this](const RestoreStep& step) { return StepText(step); });
+    RestoreProgressDialog progress(
+        window_.Owner(), Translated(caption),
+        [this](const RestoreStep& step) { return StepText(step); }, window_.SequenceClock());
     const connection::RestoreProgressCallback shown = progress.Callback();
-    report = connection::Restore(connection_, goal,
-                                 [&shown, &made, &total](const connection::RestoreProgress& step) {
-                                   made = step.index;
-                                   total = step.total;
-                                   return shown(step);
-                                 });
+    report = connection::Restore(connection_, goal, [&](const connection::RestoreProgress& step) {
+      made = step.index;
+      total = step.total;
+      window_.ShowProgress(Translated(kProgressText)
+                               .arg(Translated(caption))
+                               .arg(step.index + 1)
+                               .arg(step.total)
+                               .arg(StepText(step.step)));
+      return shown(step);
+    });
   }
+  window_.ShowProgress({});
   recordFailure_ = connection_.LastRecordFailure();
   ShowKeyboard();
   return report;
@@ -379,6 +385,12 @@ QString KeyboardBackupFlow::StepText(const RestoreStep& step) const {
 }
 
 void KeyboardBackupFlow::Say(const QString& text, const char* caption, Outcome outcome) {
+  const ResponsiveClock* clock = window_.SequenceClock();
+  if (clock != nullptr && clock->Closing()) {
+    // The window is about to close: no box keeps it.
+    window_.Tell(text);
+    return;
+  }
   ui::SMessageBox::Show(window_.Owner(), text, QLatin1String(caption), ui::MessageBoxButtons::kOk,
                         outcome == Outcome::kTrouble ? ui::MessageBoxIcon::kWarning
                                                      : ui::MessageBoxIcon::kInformation);

@@ -65,6 +65,9 @@ class KeyboardBackupFlow {
       "Copy profile %1 to profile %2? The key assignments of profile %2 are replaced by those of "
       "profile %1.";
   static constexpr const char* kStepKeyText = "Profile %1: %2";
+  // What long work is doing, on the notice line and in the tray's tooltip: its caption, the
+  // change's number, the number of changes, the change.
+  static constexpr const char* kProgressText = "%1: %2 of %3 (%4)";
   static constexpr const char* kStepFreeText = "Profile %1: freeing the slot of %2";
   static constexpr const char* kStepLightingText = "Lighting: %1";
   static constexpr const char* kRestoredText =

@@ -131,8 +131,35 @@ ResponsiveClock::Hold::Hold(ResponsiveClock* clock) : clock_(clock) {
 
 ResponsiveClock::Hold::~Hold() {
   if (clock_ != nullptr && --clock_->holds_ == 0) {
+    if (clock_->closeRequest_) {
+      clock_->AnswerCloseRequest(true);
+    }
     clock_->idle_.start();
   }
+}
+
+void ResponsiveClock::RequestClose(std::function<void()> close) {
+  if (holds_ > 0) {
+    closeRequest_ = std::move(close);
+    return;
+  }
+  closing_ = busy_;
+  RunWhenIdle(this, [this, close = std::move(close)] {
+    closing_ = false;
+    close();
+  });
+}
+
+void ResponsiveClock::AnswerCloseRequest(bool close) {
+  std::function<void()> request = std::exchange(closeRequest_, {});
+  if (!close || !request) {
+    return;
+  }
+  closing_ = true;
+  RunWhenIdle(this, [this, request = std::move(request)] {
+    closing_ = false;
+    request();
+  });
 }
 
 void ResponsiveClock::RunWhenIdle(const void* key, std::function<void()> work) {
@@ -158,12 +185,19 @@ bool ResponsiveClock::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   }
   if (close) {
-    // A window closed meanwhile (by the user, or by the tray's Exit) closes afterwards.
-    RunWhenIdle(watched, [widget = QPointer<QWidget>(qobject_cast<QWidget*>(watched))] {
+    // A window closed meanwhile closes afterwards; the program's window is asked about first
+    // when long work runs.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto closeLater = [widget = QPointer<QWidget>(widget)] {
       if (widget != nullptr) {
         widget->close();
       }
-    });
+    };
+    if (widget->parentWidget() == nullptr) {
+      RequestClose(std::move(closeLater));
+    } else {
+      RunWhenIdle(watched, std::move(closeLater));
+    }
   }
   event->ignore();
   return true;

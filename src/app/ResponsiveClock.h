@@ -77,6 +77,17 @@ class ResponsiveClock final : public QObject, public protocol::Clock {
   // runs once (the last queued), so that a burst of device changes is one.
   void RunWhenIdle(const void* key, std::function<void()> work);
 
+  // Closes the program's window with `close`: now when idle; once the sequence is over when busy
+  // with one; while a Hold keeps long work going, the work is asked between two of its changes
+  // (CloseRequested, AnswerCloseRequest), and a request nobody answered closes after the work.
+  // The system's close of a window without a parent comes here too.
+  void RequestClose(std::function<void()> close);
+  [[nodiscard]] bool CloseRequested() const { return static_cast<bool>(closeRequest_); }
+  // `close`: the window closes once the work is over (Closing() until then); otherwise the
+  // request is forgotten and the window stays.
+  void AnswerCloseRequest(bool close);
+  [[nodiscard]] bool Closing() const { return closing_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -96,6 +107,8 @@ class ResponsiveClock final : public QObject, public protocol::Clock {
   QTimer idle_;
   std::vector<std::pair<const void*, std::function<void()>>> waiting_;
   std::function<void(bool waiting)> gateWaitListener_;
+  std::function<void()> closeRequest_;
+  bool closing_ = false;
   bool gateWaitSaid_ = false;
 };
 

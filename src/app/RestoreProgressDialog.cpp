@@ -13,6 +13,7 @@
 #include "app/Language.h"
 #include "app/ResponsiveClock.h"
 #include "ui/host/SApplication.h"
+#include "ui/host/SMessageBox.h"
 #include "ui/skin/ColorText.h"
 
 namespace keyloom::app {
@@ -56,8 +57,11 @@ QString StyleSheet() {
 }  // namespace
 
 RestoreProgressDialog::RestoreProgressDialog(QWidget* owner, const QString& title,
-                                             StepText stepText)
-    : QDialog(owner), stepText_(std::move(stepText)), cancelAt_(std::exchange(NextCancel(), {})) {
+                                             StepText stepText, ResponsiveClock* clock)
+    : QDialog(owner),
+      stepText_(std::move(stepText)),
+      clock_(clock),
+      cancelAt_(std::exchange(NextCancel(), {})) {
   setWindowTitle(title);
   setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   setStyleSheet(StyleSheet());
@@ -67,8 +71,9 @@ RestoreProgressDialog::RestoreProgressDialog(QWidget* owner, const QString& titl
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
   cancel_ = new QPushButton(Translated(kCancelText), this);
-  // Cancel takes its click even while a slot's sequence pauses.
-  cancel_->setProperty(ResponsiveClock::kUsableWhileBusy, true);
+  // Cancel takes its click even while a slot's sequence pauses, and the question it asks its
+  // answer.
+  setProperty(ResponsiveClock::kUsableWhileBusy, true);
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 
   auto* buttons = new QHBoxLayout;
@@ -108,6 +113,17 @@ bool RestoreProgressDialog::Show(const connection::RestoreProgress& progress) {
   // Painting, the mouse and the keys; a device notification now would run a sequence of its
   // own between two steps.
   QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  if (clock_ != nullptr && clock_->CloseRequested()) {
+    const bool stop =
+        ui::SMessageBox::Show(this, QLatin1String(kStopQuestionText), windowTitle(),
+                              ui::MessageBoxButtons::kOkCancel, ui::MessageBoxIcon::kQuestion,
+                              {QLatin1String(kStopButtonText), QLatin1String(kGoOnButtonText)}) ==
+        ui::SMessageBox::kIdOk;
+    clock_->AnswerCloseRequest(stop);
+    if (stop) {
+      reject();
+    }
+  }
   return !cancelled_;
 }
 

@@ -14,12 +14,15 @@ class QPushButton;
 
 namespace keyloom::app {
 
+class ResponsiveClock;
+
 // The progress of a restore or a profile copy, modal over the main window: the step being made
 // ("Profile 2: F5") with a bar of the steps, and Cancel, which stops the restore before its next
 // step (Escape and closing the dialog do the same). The restore runs on the UI thread; between
 // steps the dialog keeps the window painting and takes the mouse and the keys, while device
-// notifications wait until the restore is over, so that no other sequence runs in between.
-// Colours come from the skin.
+// notifications wait until the restore is over, so that no other sequence runs in between. When
+// the program's window is closed meanwhile (ResponsiveClock::RequestClose), the dialog asks, before
+// the next step, whether to stop there and close. Colours come from the skin.
 //
 // Tests preset a cancel with SetNextCancelAt: the next dialog presses its own Cancel when it is
 // told of that step, so that the steps before it are made and none after.
@@ -28,7 +31,14 @@ class RestoreProgressDialog : public QDialog {
   // Says what a step does, translated.
   using StepText = std::function<QString(const connection::RestoreStep&)>;
 
-  RestoreProgressDialog(QWidget* owner, const QString& title, StepText stepText);
+  static constexpr const char* kStopQuestionText =
+      "Keyloom is still changing the keyboard. Stop after the current change and close?";
+  static constexpr const char* kStopButtonText = "Stop and close";
+  static constexpr const char* kGoOnButtonText = "Go on";
+
+  // `clock` (not owned, may be null) tells of the window's close.
+  RestoreProgressDialog(QWidget* owner, const QString& title, StepText stepText,
+                        ResponsiveClock* clock);
 
   // The restore's progress callback: shows the step and answers whether to go on.
   [[nodiscard]] connection::RestoreProgressCallback Callback();
@@ -44,6 +54,7 @@ class RestoreProgressDialog : public QDialog {
   bool Show(const connection::RestoreProgress& progress);
 
   StepText stepText_;
+  ResponsiveClock* clock_;
   QLabel* step_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;

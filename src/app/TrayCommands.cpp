@@ -75,6 +75,24 @@ void TrayCommands::Tell(const QString& text, const QString& replacing) {
   noticeLine_.Show(text, replacing);
 }
 
+void TrayCommands::ShowProgress(const QString& text) {
+  if (!progress_.isEmpty()) {
+    noticeLine_.Withdraw(progress_);
+  }
+  if (trayIcon_ != nullptr) {
+    if (progress_.isEmpty()) {
+      idleTip_ = trayIcon_->GetTip();
+    }
+    (void)trayIcon_->SetAttribute(
+        "tip",
+        text.isEmpty() ? idleTip_ : ui::SApplication::Tr(idleTip_) + QLatin1Char('\n') + text);
+  }
+  progress_ = text;
+  if (!text.isEmpty()) {
+    noticeLine_.ShowUntilWithdrawn(text);
+  }
+}
+
 void TrayCommands::ShowMoreMenu() {
   const std::optional<ui::PopupMenu> menu = ui::PopupMenu::Load(QLatin1String(kMoreMenu));
   if (menu) {

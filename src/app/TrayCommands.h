@@ -56,6 +56,9 @@ class TrayCommands {
   // Shows `text` (translated) on the notice line until Withdraw takes it off: what is going on.
   void TellUntilWithdrawn(const QString& text) { noticeLine_.ShowUntilWithdrawn(text); }
   void Withdraw(const QString& text) { noticeLine_.Withdraw(text); }
+  // What long work is doing now (see WindowPort::ShowProgress): on the notice line until the next
+  // text, and in the tray icon's tooltip under the icon's own tip.
+  void ShowProgress(const QString& text);
 
   // Pops up the "more" menu under "btn_more", its top-left corner at the button's bottom-left.
   void ShowMoreMenu();
@@ -88,6 +91,9 @@ class TrayCommands {
   controls::SShellNotifyIcon* trayIcon_ = nullptr;
   NoticeLine noticeLine_;
   QStringList upgradeFolders_;
+  // The progress shown now, and the tray icon's tip without it.
+  QString progress_;
+  QString idleTip_;
 };
 
 }  // namespace keyloom::app

@@ -45,6 +45,10 @@ class WindowPort {
   // Tells the user `text` (translated) on the window's notice line: what came of what they just
   // did; in place of `replacing`, when that is shown.
   virtual void Tell(const QString& text, const QString& replacing = QString()) = 0;
+  // Shows what long work (a restore, a profile copy, a factory restore) is doing now, translated,
+  // on the notice line and in the tray icon's tooltip, in place of what it showed before; empty:
+  // the work is over.
+  virtual void ShowProgress(const QString& text) = 0;
 
   // Lets go of the keyboard and shows "Disconnected"; opens it again as at the start, without
   // reading its profile (true when it opened).

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "app/KeyboardBackupFlow.h"
 #include "app/Language.h"
+#include "app/ResponsiveClock.h"
 #include "app/RestoreProgressDialog.h"
 #include "connection/KeyboardBackup.h"
 #include "keymap/KeyMapFile.h"
@@ -215,6 +217,58 @@ class KeyboardBackupFlowTest : public QObject {
     const auto questions = ui::SMessageBox::TakeQuestions();
     QCOMPARE(questions.size(), std::size_t{2});
     QCOMPARE(questions[1].text, Translated(Flow::kCancelledText).arg(2).arg(4));
+  }
+
+  // The window closed while a restore runs, with the pauses of the real clock: the restore says
+  // its progress on the notice line, and asks before its next change whether to stop there and
+  // close. Stopping sends nothing more and closes without a summary box; going on restores
+  // everything and keeps the window.
+  void closingDuringARestoreAsksWhetherToStop_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("stop and close") << true;
+    QTest::newRow("go on") << false;
+  }
+  void closingDuringARestoreAsksWhetherToStop() {
+    QFETCH(bool, stop);
+    ResponsiveClock clock;
+    MainWindowUnderTest::Options options;
+    options.clock = &clock;
+    MainWindowUnderTest main(options);
+    QVERIFY(main.ShowAndWait());
+    KeyboardConnection& keyboard = main.window().Connection();
+    Configure(keyboard);
+    const sim::SimulatedKeyboardState configured = main.keyboard().CurrentState();
+    const QString file = File("backup.xml");
+    WriteBackup(keyboard, file);
+    FactoryRestore(keyboard);
+    QTRY_VERIFY(!clock.Busy());
+
+    Flow::SetNextFileName(file);
+    ui::SMessageBox::SetNextAnswer(ui::SMessageBox::kIdOk);  // the restore's question
+    ui::SMessageBox::SetNextAnswer(stop ? ui::SMessageBox::kIdOk : ui::SMessageBox::kIdCancel);
+    ui::SMessageBox::SetNextAnswer(ui::SMessageBox::kIdOk);  // the summary
+    // Within the first profile's select, before the first change.
+    QTimer::singleShot(50, &main.window(), [&main] { main.window().close(); });
+    QStringList told;
+    QTimer sample;
+    connect(&sample, &QTimer::timeout, &main.window(), [&] { told += main.Messages(); });
+    sample.start(50);
+    ChooseFromMoreMenu(main, Flow::kRestoreItem);
+    QTRY_VERIFY(!clock.Busy());
+    sample.stop();
+
+    const auto questions = ui::SMessageBox::TakeQuestions();
+    QVERIFY(questions.size() >= 2);
+    QCOMPARE(questions[1].text, QLatin1String(RestoreProgressDialog::kStopQuestionText));
+    QCOMPARE(questions.size(), std::size_t{stop ? 2U : 3U});
+    QCOMPARE(main.window().isVisible(), !stop);
+    const sim::SimulatedKeyboardState held = main.keyboard().CurrentState();
+    QCOMPARE(held.profiles[0] == configured.profiles[0], !stop);
+    QVERIFY(!main.Messages().join(u'|').contains(Translated(Flow::kRestoreCaption) + u':'));
+    if (!stop) {
+      QVERIFY2(told.join(u'|').contains(Translated(Flow::kRestoreCaption) + u':'),
+               qPrintable(told.join(u'|')));
+    }
   }
 
   // A file that is not a backup of this keyboard is refused with the reason; nothing is sent and

@@ -48,7 +48,7 @@ MainWindowUnderTest::MainWindowUnderTest(const Options& options) {
   if (options.clock != nullptr) {
     options.clock->KeepAliveThrough(settings);
   }
-  settings.gate = options.gate;
+  settings.gate = options.gate != nullptr ? options.gate : &ownGate_;
   settings.transferTrace = [this](std::string_view line) { trace_.emplace_back(line); };
   auto keyboard = std::make_unique<connection::KeyboardConnection>(std::move(settings));
   if (keyboard->Simulator() != nullptr) {

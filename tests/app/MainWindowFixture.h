@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -41,7 +42,8 @@ class MainWindowUnderTest {
     // The clock of the pauses, which keeps the window alive through them, as keyloom's does (not
     // owned); null: a virtual clock, whose pauses take no time.
     ResponsiveClock* clock = nullptr;
-    // The device gate (not owned); null: the machine's.
+    // The device gate (not owned); null: a gate of the window's own, which no other program
+    // holds, so that tests that run at once do not wait for each other's keyboards.
     hid::DeviceGate* gate = nullptr;
   };
 
@@ -72,7 +74,18 @@ class MainWindowUnderTest {
   [[nodiscard]] std::vector<int> CheckedKeys() const;
 
  private:
+  // A gate that is always free.
+  class OwnGate final : public hid::DeviceGate {
+   public:
+    void Pass() override {}
+    void Enter() override {}
+    void Leave() override {}
+    void NoticeLongWaits(std::chrono::milliseconds /*after*/, WaitNotice /*notice*/) override {}
+    void SpendWaitsWith(WaitSpender /*spend*/) override {}
+  };
+
   protocol::VirtualClock clock_;
+  OwnGate ownGate_;
   TraceLines trace_;
   std::unique_ptr<CMainDlg> window_;
 };

@@ -244,6 +244,7 @@ class FakeWindow : public WindowPort {
   QString LedModeName(int ledMode) const override { return QString::number(ledMode); }
   void ShowMenuUnder(const QString& /*buttonName*/, const ui::PopupMenu& /*menu*/) override {}
   void Tell(const QString& text, const QString& /*replacing*/) override { told.append(text); }
+  void ShowProgress(const QString& /*text*/) override {}
   void Disconnect() override {}
   bool Reconnect() override { return true; }
 
