@@ -103,9 +103,13 @@ AutoProfileSwitching::Hooks AutoProfileHooks(CMainDlg& mainDlg, bool trace) {
   AutoProfileSwitching::Hooks hooks;
   hooks.selectedProfile = [&mainDlg] { return mainDlg.Connection().State().profileIndex + 1; };
   hooks.select = [&mainDlg](int profile) { mainDlg.ShowProfile(profile - 1); };
-  // Nothing is decided before the keyboard's start, nor while a dialog is open.
+  // Nothing is decided before the keyboard's start, nor while a dialog is open, nor while a
+  // sequence runs or waits for another program's hold of the keyboard: the profile it selects is
+  // not the connection's yet.
   hooks.busy = [&mainDlg] {
-    return !mainDlg.Started() || QApplication::activeModalWidget() != nullptr;
+    const ResponsiveClock* clock = mainDlg.SequenceClock();
+    return !mainDlg.Started() || QApplication::activeModalWidget() != nullptr ||
+           (clock != nullptr && clock->Busy());
   };
   hooks.tell = [&mainDlg](const char* text) { mainDlg.GetTrayCommands().ShowMessage(text); };
   if (trace) {

@@ -37,7 +37,7 @@ class AutoProfileSwitching {
     std::function<int()> selectedProfile;
     // Selects a profile number (1-3) as a pick in the window's profile list does.
     std::function<void(int profile)> select;
-    // Whether a modal dialog is open.
+    // Whether the window cannot take a decision now (a modal dialog is open, a sequence runs).
     std::function<bool()> busy;
     // Shows a message of the program (translated).
     std::function<void(const char* text)> tell;
