@@ -170,9 +170,11 @@ KeyboardConnection::KeyboardConnection(Settings settings)
     clock = tracingClock_.get();
   }
   link_ = std::make_unique<protocol::Link>(protocol::Link{*transport, *clock});
-  RefreshKeyMap();
+  TakeKeyMapFile();
   state_.profileIndex = keyMap_.Map().SelectedProfile().value_or(0);
   state_.lighting = keyMap_.Map().LightingToStartFrom();
+  toldKeys_ = KnownKeysOf(state_.profileIndex);
+  toldLedMode_ = keyMap_.Map().LedMode();
 }
 
 KeyboardConnection::~KeyboardConnection() = default;
@@ -195,7 +197,50 @@ void KeyboardConnection::Close() {
   device_->Close();
 }
 
-void KeyboardConnection::RefreshKeyMap() {
+KeyboardConnection::StateChange KeyboardConnection::RefreshKeyMap() {
+  TakeKeyMapFile();
+  const keymap::KeyMap& map = keyMap_.Map();
+  StateChange change;
+  for (int mode = 0; mode < protocol::LightingTable::kModeCount; ++mode) {
+    if (const auto& record = map.Lighting(mode); record && !(*record == state_.lighting[mode])) {
+      state_.lighting[mode] = *record;
+      change.lighting = true;
+    }
+  }
+  change.lighting = change.lighting || (map.LedMode() && map.LedMode() != toldLedMode_);
+  const bool changing = map.UnfinishedSelect().has_value();
+  // A select that has not ended leaves the map no profile selected.
+  if (const auto selected = map.SelectedProfile(); selected && *selected != state_.profileIndex) {
+    state_.profileIndex = *selected;
+    change.profile = true;
+  }
+  change.slots = change.profile || KnownKeysOf(state_.profileIndex) != toldKeys_;
+  if (change.slots && !changing && device_->state() == hid::HidDevice::State::kOpen) {
+    const hid::GateHold hold(*gate_);
+    ReadActiveSlots();
+  } else if (change.profile) {
+    // The table last read is another profile's.
+    state_.slots = {};
+    state_.slotsWhole = false;
+  }
+  if (change.profile || change.slots || change.lighting) {
+    Tell(change);
+  }
+  return change;
+}
+
+KeyboardConnection::KnownKeys KeyboardConnection::KnownKeysOf(int profileIndex) const {
+  const keymap::KeyMap& map = keyMap_.Map();
+  KnownKeys known{map.Profile(profileIndex), {}};
+  for (const keymap::UnfinishedKey& key : map.UnfinishedKeys()) {
+    if (key.profileIndex == profileIndex) {
+      known.unfinished.push_back(key);
+    }
+  }
+  return known;
+}
+
+void KeyboardConnection::TakeKeyMapFile() {
   const storage::OpenReport report = keyMap_.Open();
   keyMapProblem_.reset();
   if (!report.ok()) {
@@ -269,6 +314,16 @@ KeyboardConnection::Subscription KeyboardConnection::Subscribe(StateListener lis
 
 void KeyboardConnection::Announce(StateChange change) {
   change.notRecorded = recordFailure_.has_value();
+  Tell(change);
+}
+
+void KeyboardConnection::Tell(const StateChange& change) {
+  if (change.slots) {
+    toldKeys_ = KnownKeysOf(state_.profileIndex);
+  }
+  if (change.lighting) {
+    toldLedMode_ = keyMap_.Map().LedMode();
+  }
   // A listener may subscribe or unsubscribe listeners while it is told: each one is looked up
   // again before it is told, and one added meanwhile waits for the next change.
   const std::uint64_t end = nextListener_;
@@ -298,16 +353,21 @@ protocol::SlotRead KeyboardConnection::ReadSlots() {
   protocol::SlotRead read;
   {
     const hid::GateHold hold(*gate_);
-    read = protocol::ReadKeySlots(*link_);
-    state_.slots = read.slots;
-    state_.slotsWhole = read.whole;
-    UpdateKeyMap([&](keymap::KeyMap& map) {
-      if (const auto active = map.SelectedProfile(); active && read.whole) {
-        map.Reconcile(*active, read.slots);
-      }
-    });
+    read = ReadActiveSlots();
   }
   Announce({.profile = false, .slots = true, .lighting = false});
+  return read;
+}
+
+protocol::SlotRead KeyboardConnection::ReadActiveSlots() {
+  protocol::SlotRead read = protocol::ReadKeySlots(*link_);
+  state_.slots = read.slots;
+  state_.slotsWhole = read.whole;
+  UpdateKeyMap([&](keymap::KeyMap& map) {
+    if (const auto active = map.SelectedProfile(); active && read.whole) {
+      map.Reconcile(*active, read.slots);
+    }
+  });
   return read;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hid/DeviceGate.h"
 #include "hid/DeviceSelector.h"
@@ -211,8 +212,20 @@ class KeyboardConnection {
   // The key map as this program last read or changed it.
   [[nodiscard]] const keymap::KeyMap& KeyMap() const { return keyMap_.Map(); }
   [[nodiscard]] const keymap::KeyboardModel& Model() const { return model_; }
-  // Reads the key map's file again (another program may have changed it).
-  void RefreshKeyMap();
+  // Reads the key map's file again when it is not what this connection last read or wrote
+  // (another program changed it) and takes what the map then says the keyboard shows, as far as
+  // the listeners were not told so already: the profile it saw selected last (profile), the
+  // record of each mode it knows was sent (lighting; a mode whose send has not ended keeps its
+  // record), and, when the active profile's keys in the map are not what the listeners were last
+  // told, that profile's slots read again (slots; a sequence, run only while the keyboard is
+  // open, else the slot table of another profile is dropped). The keyboard tells which keys it
+  // holds, the map only what Keyloom sent: so the slots are read, never derived from the map.
+  // While the map holds a select that has not ended, the program that sent it is in the middle
+  // of its change, whose end saves the file again (or was ended in it): the profile is not taken
+  // and the slots are not read, and the keys it changed are told of as the map has them now
+  // (unfinished). Tells the listeners once of what it took, and answers that; nothing when it
+  // took nothing.
+  StateChange RefreshKeyMap();
   // Why the key map's file could not be read or saved the last time, if it could not: a file
   // that could not be read (moved aside, the map started empty, or left where it is), or what a
   // slot read showed that could not be saved (the file is then behind, which the next read mends).
@@ -271,12 +284,31 @@ class KeyboardConnection {
   std::map<std::uint64_t, StateListener> listeners_;
   std::uint64_t nextListener_ = 1;
 
+  // The active profile's keys as the key map knows them, which RefreshKeyMap compares with what
+  // the listeners were last told.
+  struct KnownKeys {
+    keymap::ProfileMap slots;
+    std::vector<keymap::UnfinishedKey> unfinished;
+
+    friend bool operator==(const KnownKeys&, const KnownKeys&) = default;
+  };
+  [[nodiscard]] KnownKeys KnownKeysOf(int profileIndex) const;
+  // What the listeners were last told of the keys and of the LED mode.
+  KnownKeys toldKeys_;
+  std::optional<int> toldLedMode_;
+
+  // Reads the key map's file again when it changed, keeping what was wrong with it.
+  void TakeKeyMapFile();
+  // ReadSlots while the gate is held, without telling.
+  protocol::SlotRead ReadActiveSlots();
   // PlaceInSlot while the gate is held.
   SlotPlacement PlaceInSlotHeld(int profileIndex, protocol::KeySlotTable::Half half,
                                 std::size_t slot, std::uint8_t keyCode,
                                 const std::optional<keymap::KeyContent>& content);
-  // Tells every listener of `change`.
+  // Tells every listener of `change`, a sequence's, and whether it could be recorded.
   void Announce(StateChange change);
+  // Tells every listener of `change` as it is.
+  void Tell(const StateChange& change);
 
   // Changes the key map and its file; called while the gate is held.
   void UpdateKeyMap(const std::function<void(keymap::KeyMap&)>& change);

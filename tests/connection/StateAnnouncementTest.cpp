@@ -9,6 +9,7 @@
 #include "ConnectionFixture.h"
 #include "connection/KeyboardConnection.h"
 #include "keymap/KeyContent.h"
+#include "keymap/KeyMapFile.h"
 #include "protocol/KeyboardProtocol.h"
 #include "protocol/LightingTable.h"
 
@@ -137,6 +138,91 @@ TEST_F(StateAnnouncementTest, TheStateStartsFromAndReturnsToTheKeyMap) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(failing->State().lighting[4], protocol::LightingTable::DefaultRecord(4));
   EXPECT_EQ(failing->State().lighting[3], kRecord);
+}
+
+// What another program changed of the keyboard is taken from the key map and told once: the
+// profile it selected, the lighting it sent, and the active profile's keys, read again from the
+// keyboard. Nothing is told of the connection's own changes; the keys of a change that has not
+// ended are told as the map has them, and read once it has ended.
+TEST_F(StateAnnouncementTest, AnotherProgramsChangeIsTakenFromTheKeyMapOnce) {
+  using Run = std::function<void(KeyboardConnection & other, KeyboardConnection & self)>;
+  struct Case {
+    const char* what;
+    Run run;
+    // Expected: the parts told (and taken), and whether the slots are read again.
+    bool profile, slots, lighting, read;
+  };
+  const auto assignA = [](KeyboardConnection& k) {
+    k.Assign(0, 0, SingleKey(kKeyB), {{kKeyA, "A"}});
+  };
+  const std::vector<Case> cases = {
+      {"assign", [&](KeyboardConnection& o, KeyboardConnection&) { assignA(o); }, false, true,
+       false, true},
+      {"delete",
+       [&](KeyboardConnection& o, KeyboardConnection& s) {
+         assignA(s);
+         o.Delete(0, 0, {{kKeyA, "A"}});
+       },
+       false, true, false, true},
+      {"select", [](KeyboardConnection& o, KeyboardConnection&) { o.SelectProfile(2); }, true, true,
+       false, true},
+      {"lighting", [](KeyboardConnection& o, KeyboardConnection&) { o.SendLighting(3, kRecord); },
+       false, false, true, false},
+      {"an LED mode",
+       [](KeyboardConnection& o, KeyboardConnection&) {
+         o.SendLighting(5, protocol::LightingTable::DefaultRecord(5));
+       },
+       false, false, true, false},
+      {"its own changes",
+       [&](KeyboardConnection&, KeyboardConnection& s) {
+         s.SelectProfile(1);
+         assignA(s);
+         s.SendLighting(3, kRecord);
+       },
+       false, false, false, false},
+      {"a change that has not ended",
+       [&](KeyboardConnection& o, KeyboardConnection& s) {
+         assignA(s);
+         o.SendLighting(4, kRecord);
+         keymap::KeyMapFile file(Folder() / keymap::KeyMapFileName(o.Model()), o.Model());
+         (void)file.Open();
+         (void)file.Update([](keymap::KeyMap& map) {
+           map.Begin(
+               {.select = 2, .keys = {{0, Half::kRemap, kKeyA, std::nullopt}}, .lighting = {}});
+         });
+       },
+       false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Connect()->RestoreFactory(nullptr);
+    const auto self = Connect();
+    self->SelectProfile(0);
+    const auto other = Connect();
+    c.run(*other, *self);
+    int told = 0;
+    const KeyboardConnection::Subscription subscription =
+        self->Subscribe([&told](const KeyboardConnection::StateChange&) { ++told; });
+    trace.clear();
+
+    const KeyboardConnection::StateChange taken = self->RefreshKeyMap();
+    self->RefreshKeyMap();
+
+    EXPECT_EQ(told, c.profile || c.slots || c.lighting ? 1 : 0);
+    EXPECT_EQ(taken.profile, c.profile);
+    EXPECT_EQ(taken.slots, c.slots);
+    EXPECT_EQ(taken.lighting, c.lighting);
+    EXPECT_EQ(!trace.empty(), c.read);
+    const protocol::KeyboardState& state = self->State();
+    if (c.read) {
+      EXPECT_EQ(state.profileIndex, other->State().profileIndex);
+      EXPECT_TRUE(state.slotsWhole);
+      EXPECT_EQ(state.slots, other->State().slots);
+    }
+    if (c.lighting) {
+      EXPECT_EQ(state.lighting, other->State().lighting);
+    }
+  }
 }
 
 // A listener whose subscription went is told nothing more; one that leaves while it is told does
