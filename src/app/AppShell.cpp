@@ -342,6 +342,10 @@ int AppShell::Run(char* programPath) {
       AutoProfileHooks(mainDlg, options_.trace));
   mainDlg.SetAutoProfileEnvironment(
       {rulesFile, [&autoProfile] { return autoProfile.Windows(); }, autoProfile.Limit()});
+  // What keyloomctl changes meanwhile shows in the window as it changes.
+  if (!userDataDir_.empty()) {
+    mainDlg.FollowDataFolder(userDataDir_);
+  }
   ShowMainWindow(app, mainDlg);
 
   // Once the loop ends, the device monitor, the main window, the guard, the toolkit and Qt go, in

@@ -147,13 +147,7 @@ void AutoProfileDialog::OnInitDialog() {
 
   const autoprofile::AutoProfileFile::ReadReport read = file_.Refresh();
   ShowRules();
-  if (!read.ok()) {
-    ShowProblem(Translated(read.file.keptAs ? AutoProfileSwitching::kRulesKeptAsideText
-                                            : AutoProfileSwitching::kRulesLeftInPlaceText) +
-                QLatin1Char(' ') + Utf8Text(read.file.problem));
-  } else if (read.partlyRead) {
-    ShowProblem(Translated(AutoProfileSwitching::kRulesPartlyReadText));
-  }
+  ShowReadProblem(read);
 
   // The file's state is shown before the dialog listens: opening it changes nothing.
   if (list_ != nullptr) {
@@ -280,6 +274,28 @@ void AutoProfileDialog::ShowRules() {
     defaultProfile_->SetCurSel(rules.defaultProfile.value_or(0), true);
   }
   adapter_->SetRules(rules.rules);
+}
+
+void AutoProfileDialog::TakeRulesChanges() {
+  const AutoProfileRules before = file_.rules();
+  const std::optional<std::size_t> selected = SelectedRule();
+  const autoprofile::AutoProfileFile::ReadReport read = file_.Refresh();
+  ShowReadProblem(read);
+  if (file_.rules() == before) {
+    return;
+  }
+  ShowRules();
+  SelectRule(selected ? Find(file_.rules(), before.rules[*selected]) : std::nullopt);
+}
+
+void AutoProfileDialog::ShowReadProblem(const autoprofile::AutoProfileFile::ReadReport& read) {
+  if (!read.ok()) {
+    ShowProblem(Translated(read.file.keptAs ? AutoProfileSwitching::kRulesKeptAsideText
+                                            : AutoProfileSwitching::kRulesLeftInPlaceText) +
+                QLatin1Char(' ') + Utf8Text(read.file.problem));
+  } else if (read.partlyRead) {
+    ShowProblem(Translated(AutoProfileSwitching::kRulesPartlyReadText));
+  }
 }
 
 void AutoProfileDialog::ShowProblem(const QString& problem) {

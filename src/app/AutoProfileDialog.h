@@ -66,6 +66,11 @@ class AutoProfileDialog : public ui::SHostDialog {
   // The rules as the file held them after the last read or change.
   [[nodiscard]] const autoprofile::AutoProfileRules& Rules() const { return file_.rules(); }
 
+  // Reads the rules file again when another program changed it and shows the rules it holds
+  // now, the rule selected staying selected where it went. Every change of the dialog was saved
+  // at once, and a window class typed but not yet added stays as it is.
+  void TakeRulesChanges();
+
   void OnInitDialog() override;
   void OnEvent(ui::EventArgs& args) override;
 
@@ -80,6 +85,8 @@ class AutoProfileDialog : public ui::SHostDialog {
   // Shows the rules, the switch and the default as the file holds them.
   void ShowRules();
   void ShowProblem(const QString& problem);
+  // What a read of the file found wrong with it, if anything.
+  void ShowReadProblem(const autoprofile::AutoProfileFile::ReadReport& read);
   [[nodiscard]] std::optional<std::size_t> SelectedRule() const;
   void SelectRule(std::optional<std::size_t> index);
   [[nodiscard]] int ChosenProfile() const;

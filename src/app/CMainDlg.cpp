@@ -10,6 +10,7 @@
 #include "app/SingleInstanceGuard.h"
 #include "controls/CoordButtonImage.h"
 #include "hid/DeviceChangeMessage.h"
+#include "keymap/KeyMapFile.h"
 #include "macro/AssignmentStore.h"
 #include "macro/MacroLibrary.h"
 #include "macro_dialog/FreeSlotsLine.h"
@@ -63,6 +64,8 @@ QString FromUtf8(std::string_view text) {
 constexpr char kDeviceChangeWork = 0;
 constexpr char kShowProfileWork = 0;
 constexpr char kTrayCommandWork = 0;
+constexpr char kKeyMapWork = 0;
+constexpr char kLibraryWork = 0;
 
 bool IsLightingSlider(const ui::EventArgs& args) {
   return args.sender != nullptr && args.sender->IsClass(ui::SSliderBar::kClassName) &&
@@ -148,6 +151,30 @@ void CMainDlg::OnDeviceChange() {
   }
 }
 
+void CMainDlg::FollowDataFolder(const std::filesystem::path& folder) {
+  keyMapFollowed_.Reset();
+  libraryFollowed_.Reset();
+  dataFolderWatch_ = std::make_unique<DataFolderWatch>(folder);
+  keyMapFollowed_ = dataFolderWatch_->Subscribe(
+      settings::PathFromUtf8(keymap::KeyMapFileName(connection_->Model())),
+      [this] { TakeKeyMapChanges(); });
+  libraryFollowed_ =
+      dataFolderWatch_->Subscribe(settings::PathFromUtf8(macro::kMacroLibraryFileName), [this] {
+        if (!PutOffWhileBusy(&kLibraryWork, [this] { MarkAssignedKeys(); })) {
+          MarkAssignedKeys();
+        }
+      });
+}
+
+void CMainDlg::TakeKeyMapChanges() {
+  // Before the start, StartKeyboard selects and reads the profile anyway.
+  if (!started_ || PutOffWhileBusy(&kKeyMapWork, [this] { TakeKeyMapChanges(); })) {
+    return;
+  }
+  connection_->RefreshKeyMap();
+  ReportFileTrouble();
+}
+
 void CMainDlg::MarkAssignedKeys() {
   if (keyboardPicture_ == nullptr) {
     return;
@@ -196,6 +223,11 @@ void CMainDlg::ShowAutoProfileRules() {
     return;
   }
   AutoProfileDialog dialog(autoProfile_);
+  DataFolderWatch::Subscription rulesFollowed;
+  if (dataFolderWatch_ != nullptr) {
+    rulesFollowed = dataFolderWatch_->Subscribe(autoProfile_.rulesFile.filename(),
+                                                [&dialog] { dialog.TakeRulesChanges(); });
+  }
   dialog.Exec(Owner());
 }
 
@@ -272,6 +304,11 @@ void CMainDlg::OnKeyboardChanged(const connection::KeyboardConnection::StateChan
     MarkAssignedKeys();
   }
   if (change.lighting) {
+    // The LED mode the key map knows was sent last, by either program (nothing is sent for it).
+    if (const std::optional<int> sent = connection_->KeyMap().LedMode();
+        sent && ledModeCombo_ != nullptr && ledModeCombo_->GetCurSel() != *sent) {
+      ledModeCombo_->SetCurSel(*sent, false);
+    }
     // Controls that show the record already stay as they are: a change made from them.
     const int ledMode = ledModeCombo_ != nullptr ? ledModeCombo_->GetCurSel() : -1;
     protocol::LightingTable shown = keyboard.lighting;
@@ -384,7 +421,8 @@ bool CMainDlg::OnCoordButtonClick(int id, const QString& name, int event, std::u
   KeyAssignmentFlow::Context context{.keyboardConnection = *connection_,
                                      .window = *this,
                                      .profileEntry = GetProfileEntry(),
-                                     .dialog = {}};
+                                     .dialog = {},
+                                     .folderWatch = dataFolderWatch_.get()};
   const bool handled = KeyAssignmentFlow::OnCoordButtonClick(context, id, name, event);
   ReportFileTrouble();
   return handled;
@@ -448,6 +486,8 @@ void CMainDlg::StartKeyboard() {
 void CMainDlg::OnDestroy() {
   SaveWindowSize();
   keyboardChanges_.Reset();
+  keyMapFollowed_.Reset();
+  libraryFollowed_.Reset();
   RemoveWindowProperty(instanceName_);
   SingleInstanceGuard::UnmarkMainWindow(*this, instanceName_);
   if (keyboardPicture_ != nullptr) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AutoProfileDialog.h"
+#include "app/DataFolderWatch.h"
 #include "app/KeyDescriptions.h"
 #include "app/KeyboardBackupFlow.h"
 #include "app/KeyboardControls.h"
@@ -154,6 +155,14 @@ class CMainDlg : public ui::SHostWnd,
   // Opens the rules page, modal.
   void ShowAutoProfileRules();
 
+  // Follows what other programs change of the user's files in `folder`, the data folder of the
+  // connection and of the macro library, as they change it: the key map, which the connection
+  // takes once no sequence runs (the window shows what it tells: the profile, the keys, the
+  // lighting), and the macro library, which the marks of the keys follow, as do the lists of an
+  // open key assignment dialog; an open rules page follows the rules. By default nothing is
+  // followed.
+  void FollowDataFolder(const std::filesystem::path& folder);
+
   // Where the window keeps the language and its size for the next start; by default nowhere.
   void SetUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
 
@@ -214,8 +223,12 @@ class CMainDlg : public ui::SHostWnd,
   }
   // Selects the shown profile and reads its key slots, when the profile index is at most 2.
   void ReloadProfile();
+  // The key map's file changed: the connection takes it, once the keyboard was started and no
+  // sequence runs.
+  void TakeKeyMapChanges();
   // Shows what the connection tells of: the profile in "cmb_profile" (nothing is sent), the
-  // marked keys, and the lighting controls where they do not show the mode's record.
+  // marked keys, and the LED mode the key map knows was sent last with the lighting controls
+  // where they do not show the mode's record.
   void OnKeyboardChanged(const connection::KeyboardConnection::StateChange& change);
   // The lighting controls loaded from the connection's record of the LED mode of
   // "cmb_led_mode".
@@ -269,6 +282,10 @@ class CMainDlg : public ui::SHostWnd,
   std::optional<std::filesystem::path> reportedKeyMapAside_;
   // The window's place among the connection's listeners, from initialisation to destruction.
   connection::KeyboardConnection::Subscription keyboardChanges_;
+  // The user's files that the window follows, and its places among their listeners.
+  std::unique_ptr<DataFolderWatch> dataFolderWatch_;
+  DataFolderWatch::Subscription keyMapFollowed_;
+  DataFolderWatch::Subscription libraryFollowed_;
 };
 
 }  // namespace keyloom::app

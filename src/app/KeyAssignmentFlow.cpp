@@ -9,9 +9,11 @@
 #include "controls/ICoordButtonClickListener.h"
 #include "keymap/KeyContent.h"
 #include "keymap/KeyMap.h"
+#include "macro/MacroLibrary.h"
 #include "protocol/KeyNameTable.h"
 #include "protocol/KeyboardProtocol.h"
 #include "protocol/UserTexts.h"
+#include "settings/AppPaths.h"
 #include "ui/host/SApplication.h"
 #include "ui/host/SMessageBox.h"
 
@@ -99,6 +101,12 @@ bool KeyAssignmentFlow::OnCoordButtonClick(Context& context, int id, const QStri
     }
     environment.current = current ? &*current : nullptr;
     macro::MacroRecordDlg dialog(keys, environment);
+    DataFolderWatch::Subscription libraryFollowed;
+    if (context.folderWatch != nullptr) {
+      libraryFollowed =
+          context.folderWatch->Subscribe(settings::PathFromUtf8(macro::kMacroLibraryFileName),
+                                         [&dialog] { dialog.TakeLibraryChanges(); });
+    }
     result = dialog.Exec(context.window.Owner());
     choice = dialog.Chosen();
   }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/DataFolderWatch.h"
 #include "connection/KeyboardConnection.h"
 #include "macro_dialog/MacroRecordDlg.h"
 #include "protocol/KeyboardProtocol.h"
@@ -45,6 +46,9 @@ class KeyAssignmentFlow {
     int profileEntry = -1;
     // The dialog's files, hook, clock and catalogues; unset: the program's own.
     macro::MacroRecordDlg::Environment dialog;
+    // What tells of the macro library changed by other programs while the dialog is open, whose
+    // lists then follow it (not owned); null: nothing does.
+    DataFolderWatch* folderWatch = nullptr;
   };
 
   // A press (nothing happens) or a release on the key `id` named `name`: the dialog runs

@@ -208,6 +208,13 @@ void MacroRecordDlg::ShowOpenProblems() {
   }
 }
 
+void MacroRecordDlg::TakeLibraryChanges() {
+  const storage::EditResult read = library_.Update([](MacroLibrary&) { return false; });
+  if (!read.reread.ok()) {
+    problems_.NoteProblem(NotReadText(read.reread), read.reread.problem);
+  }
+}
+
 void MacroRecordDlg::OnPageChanged(int page) {
   if (DialogPage* shown = PageAt(page)) {
     shown->OnShown();

@@ -116,6 +116,11 @@ class MacroRecordDlg : public ui::SHostDialog, public IKeyboardHookListener {
   MacroRecordDlg& operator=(const MacroRecordDlg&) = delete;
 
   [[nodiscard]] MacroLibrary& Library() { return library_; }
+  // Reads the library's file again when another program changed it: the lists show what it
+  // holds now, the group shown and its row found again by name, as after an edit of the dialog's
+  // own that found the file changed. Every edit of the dialog was saved at once, so none is lost;
+  // a file that cannot be read is told as at the opening.
+  void TakeLibraryChanges();
   [[nodiscard]] const Choice& Chosen() const { return choice_; }
 
   void OnInitDialog() override;

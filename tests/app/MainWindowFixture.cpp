@@ -44,6 +44,7 @@ MainWindowUnderTest::MainWindowUnderTest(const Options& options) {
   settings.simulate = options.backend == nullptr;
   settings.backend = options.backend;
   settings.dataDir = options.dataDir;
+  settings.selector = options.selector;
   settings.clock = &clock_;
   if (options.clock != nullptr) {
     options.clock->KeepAliveThrough(settings);

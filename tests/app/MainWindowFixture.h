@@ -13,6 +13,7 @@
 #include "app/CMainDlg.h"
 #include "app/ResponsiveClock.h"
 #include "hid/DeviceGate.h"
+#include "hid/DeviceSelector.h"
 #include "hid/HidBackend.h"
 #include "protocol/VirtualClock.h"
 #include "sim/SimulatedKeyboard.h"
@@ -39,6 +40,8 @@ class MainWindowUnderTest {
     hid::HidBackend* backend = nullptr;
     // The folder of the simulated keyboard's state file; empty: in memory.
     std::filesystem::path dataDir;
+    // The keyboard to open (the simulated keyboard takes its identity), which names the key map.
+    hid::DeviceSelector selector{};
     // The clock of the pauses, which keeps the window alive through them, as keyloom's does (not
     // owned); null: a virtual clock, whose pauses take no time.
     ResponsiveClock* clock = nullptr;
