@@ -149,7 +149,10 @@ KeyboardConnection::KeyboardConnection(Settings settings)
   }
   gate_ = settings.gate;
   if (gate_ == nullptr) {
-    namedGate_ = hid::MakeNamedDeviceGate();
+    // A simulated keyboard is shared by the programs of its data folder, and only by them.
+    namedGate_ = settings.simulate && !settings.dataDir.empty()
+                     ? hid::MakeFolderDeviceGate(settings.dataDir)
+                     : hid::MakeNamedDeviceGate();
     gate_ = namedGate_.get();
   }
   if (settings.gateWaitNotice) {

@@ -118,7 +118,8 @@ class KeyboardConnection {
     // loop meanwhile; empty: the thread waits.
     hid::DeviceGate::WaitSpender spendGateWaits;
     // The device gate (not owned; the two settings above are set on it); null: the machine's
-    // named gate (hid::MakeNamedDeviceGate).
+    // named gate (hid::MakeNamedDeviceGate), or, for a simulated keyboard with a data folder,
+    // the gate of that folder (hid::MakeFolderDeviceGate).
     hid::DeviceGate* gate = nullptr;
     // The clock of the pauses between frames (not owned); null: the steady clock, which sleeps.
     protocol::Clock* clock = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,5 +60,11 @@ inline constexpr const char* kDeviceGateName = "HidDevice";
 // The platform's named gate: a named mutex on Windows, a lock file on Linux. When the name cannot
 // be opened, passing, entering and leaving the gate return at once.
 std::unique_ptr<DeviceGate> MakeNamedDeviceGate(const std::string& name = kDeviceGateName);
+
+// The gate of the programs that use `folder` and only of them (the simulated keyboard of a data
+// folder): on Linux the lock file "<folder>/<name>.lock", on Windows the named mutex of `name`
+// and a hash of the folder's absolute path.
+std::unique_ptr<DeviceGate> MakeFolderDeviceGate(const std::filesystem::path& folder,
+                                                 const std::string& name = kDeviceGateName);
 
 }  // namespace keyloom::hid

@@ -180,4 +180,9 @@ std::unique_ptr<DeviceGate> MakeNamedDeviceGate(const std::string& name) {
   return MakeNamedDeviceGate(name, DefaultLockFolder());
 }
 
+std::unique_ptr<DeviceGate> MakeFolderDeviceGate(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+  return MakeNamedDeviceGate(name, folder);
+}
+
 }  // namespace keyloom::hid

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -107,6 +110,26 @@ class NamedDeviceGate final : public DeviceGate {
 
 std::unique_ptr<DeviceGate> MakeNamedDeviceGate(const std::string& name) {
   return std::make_unique<NamedDeviceGate>(name);
+}
+
+std::unique_ptr<DeviceGate> MakeFolderDeviceGate(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+  // A mutex name cannot hold the path's backslashes: FNV-1a of its UTF-8 in lower case stands
+  // for it, the same in every program.
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (error) {
+    absolute = folder;
+  }
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char8_t c : absolute.lexically_normal().u8string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    hash ^= static_cast<std::uint64_t>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    hash *= 1099511628211ULL;
+  }
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(hash));
+  return std::make_unique<NamedDeviceGate>(name + "." + suffix);
 }
 
 }  // namespace keyloom::hid
