@@ -225,6 +225,8 @@ RestoreGoal CopyProfileGoal(const keymap::ProfileMap& from, int to) {
 
 RestoreReport Restore(KeyboardConnection& connection, const RestoreGoal& goal,
                       const RestoreProgressCallback& progress) {
+  // From the first read to the last: the steps start from the planning reads.
+  const KeyboardConnection::Hold hold(connection);
   RestoreReport report;
   std::vector<RestoreStep> steps;
   std::vector<int> restored;

@@ -111,7 +111,7 @@ struct RestoreStep {
 // Told before each step: the step, its index from 0 and the number of steps. Answers whether to
 // go on; false cancels the restore before that step, so that what was sent before it stays and
 // is recorded, and nothing after it is sent. The window shows a progress dialog from it; it must
-// not run a sequence of the connection.
+// not run a sequence of the connection. It runs while the restore holds the device gate.
 struct RestoreProgress {
   const RestoreStep& step;
   std::size_t index = 0;
@@ -169,7 +169,11 @@ struct RestoreReport {
 // the final profile last. The outcome is kDone when those reads are whole and show the goal and
 // every lighting record arrived, whatever read-backs of single steps were lost. Every step is one
 // sequence of the connection (see PlaceInSlot), which records what arrived. When a profile's first
-// read does not arrive whole, nothing is sent.
+// read does not arrive whole, nothing is sent. The whole restore holds the device gate
+// (KeyboardConnection::Hold): a step starts from that first read, or from the read-back of the
+// step before it, and sends only its own frames and read-back, after a select of its profile
+// where another one is active; a step whose read-back was not whole is preceded by a select and
+// read again.
 RestoreReport Restore(KeyboardConnection& connection, const RestoreGoal& goal,
                       const RestoreProgressCallback& progress);
 

@@ -193,11 +193,84 @@ bool KeyboardConnection::Open() {
       (selector_.vendorId <= 0 || selector_.productId <= 0)) {
     return false;
   }
+  held_ = {};
   return device_->Open(selector_);
 }
 
 void KeyboardConnection::Close() {
+  held_ = {};
   device_->Close();
+}
+
+KeyboardConnection::Hold::Hold(KeyboardConnection& connection) : connection_(connection) {
+  connection_.gate_->Enter();
+  if (connection_.holds_++ == 0) {
+    connection_.held_ = {};
+  }
+}
+
+KeyboardConnection::Hold::~Hold() {
+  if (--connection_.holds_ == 0) {
+    connection_.held_ = {};
+  }
+  connection_.gate_->Leave();
+}
+
+void KeyboardConnection::KeepSlots(int profileIndex, const protocol::KeySlotTable& slots,
+                                   bool whole) {
+  if (!keymap::IsProfileIndex(profileIndex)) {
+    return;
+  }
+  std::optional<protocol::KeySlotTable>& kept = held_.slots[static_cast<std::size_t>(profileIndex)];
+  kept.reset();
+  if (whole) {
+    kept = slots;
+  }
+}
+
+void KeyboardConnection::KeepSelectAndRead(int profileIndex, const protocol::SlotRead& read) {
+  held_.active.reset();
+  if (Took(read.transfers, protocol::kCommandSelectProfile)) {
+    held_.active = profileIndex;
+  }
+  KeepSlots(profileIndex, read.slots, read.whole);
+}
+
+const std::optional<protocol::KeySlotTable>& KeyboardConnection::HeldSlots(int profileIndex) const {
+  static const std::optional<protocol::KeySlotTable> kNone;
+  if (holds_ == 0 || !keymap::IsProfileIndex(profileIndex)) {
+    return kNone;
+  }
+  return held_.slots[static_cast<std::size_t>(profileIndex)];
+}
+
+bool KeyboardConnection::SelectsFirst(int profileIndex) const {
+  return !HeldSlots(profileIndex) || held_.active != profileIndex;
+}
+
+protocol::SlotRead KeyboardConnection::StartFrom(int profileIndex) {
+  state_.profileIndex = profileIndex;
+  const std::optional<protocol::KeySlotTable>& known = HeldSlots(profileIndex);
+  if (!known) {
+    const protocol::SlotRead read = protocol::SelectAndReadProfile(*link_, state_);
+    KeepSelectAndRead(profileIndex, read);
+    return read;
+  }
+  // Nothing but this connection changed the keyboard since the table was read.
+  protocol::SlotRead read;
+  read.slots = *known;
+  read.whole = true;
+  if (held_.active != profileIndex) {
+    read.transfers = protocol::SelectProfile(*link_, profileIndex);
+    read.whole = read.transfers.ok();
+    held_.active.reset();
+    if (read.whole) {
+      held_.active = profileIndex;
+    }
+  }
+  state_.slots = read.slots;
+  state_.slotsWhole = read.whole;
+  return read;
 }
 
 KeyboardConnection::StateChange KeyboardConnection::RefreshKeyMap() {
@@ -345,6 +418,7 @@ protocol::SlotRead KeyboardConnection::SelectProfile(int profileIndex) {
     if (BeginChange({.select = profileIndex, .keys = {}, .lighting = {}})) {
       state_.profileIndex = profileIndex;
       read = protocol::SelectAndReadProfile(*link_, state_);
+      KeepSelectAndRead(profileIndex, read);
       EndChange([&](keymap::KeyMap& map) { RecordSelectAndRead(map, profileIndex, read); });
     }
   }
@@ -366,6 +440,9 @@ protocol::SlotRead KeyboardConnection::ReadActiveSlots() {
   protocol::SlotRead read = protocol::ReadKeySlots(*link_);
   state_.slots = read.slots;
   state_.slotsWhole = read.whole;
+  if (held_.active) {
+    KeepSlots(*held_.active, read.slots, read.whole);
+  }
   UpdateKeyMap([&](keymap::KeyMap& map) {
     if (const auto active = map.SelectedProfile(); active && read.whole) {
       map.Reconcile(*active, read.slots);
@@ -426,6 +503,8 @@ protocol::AssignmentResult KeyboardConnection::ChangeKeys(
   protocol::AssignmentResult result;
   {
     const hid::GateHold hold(*gate_);
+    // A remap may go into another profile than the one it reads.
+    held_ = {};
     const keymap::KeyMap before = keyMap_.Map();
     const keymap::PendingChange change = KeysChange(profileIndex, profileEntry, keys, content);
     if (!BeginChange(change)) {
@@ -468,7 +547,10 @@ KeyboardConnection::SlotPlacement KeyboardConnection::PlaceInSlotHeld(
   const keymap::KeyMap before = keyMap_.Map();
   const auto& known = before.Profile(profileIndex).At(half, slot);
   keymap::PendingChange change{
-      .select = profileIndex, .keys = {{profileIndex, half, keyCode, content}}, .lighting = {}};
+      .select = std::nullopt, .keys = {{profileIndex, half, keyCode, content}}, .lighting = {}};
+  if (SelectsFirst(profileIndex)) {
+    change.select = profileIndex;
+  }
   if (known && known->keyCode != keyCode) {
     change.keys.push_back({profileIndex, half, known->keyCode, std::nullopt});
   }
@@ -480,8 +562,7 @@ KeyboardConnection::SlotPlacement KeyboardConnection::PlaceInSlotHeld(
     placement.result.outcome = AssignmentOutcome::kNotRecorded;
     return placement;
   }
-  state_.profileIndex = profileIndex;
-  const protocol::SlotRead read = protocol::SelectAndReadProfile(*link_, state_);
+  const protocol::SlotRead read = StartFrom(profileIndex);
   placement.result.transfers = read.transfers;
   const std::uint8_t held = read.whole ? state_.slots.slot(half, slot) : std::uint8_t{0};
   const bool already =
@@ -496,6 +577,10 @@ KeyboardConnection::SlotPlacement KeyboardConnection::PlaceInSlotHeld(
                                : protocol::ClearKeySlot(*link_, state_, half, slot);
     placement.result.transfers.Prepend(read.transfers);
     placement.sent = SentSomething(placement.result.outcome);
+  }
+  if (placement.sent) {
+    // The read-back after the change.
+    KeepSlots(profileIndex, state_.slots, state_.slotsWhole);
   }
   std::vector<protocol::KeyPlacement> placements;
   if (placement.sent) {
@@ -527,6 +612,7 @@ protocol::RestoreResult KeyboardConnection::RestoreFactory(
     for (int mode = 0; mode < protocol::LightingTable::kModeCount; ++mode) {
       change.lighting.emplace_back(mode, protocol::LightingTable::DefaultRecord(mode));
     }
+    held_ = {};
     if (BeginChange(change)) {
       result = protocol::RestoreFactory(*link_, state_, afterReset);
       const bool restored = Took(result.transfers, protocol::kCommandRestoreFactory);

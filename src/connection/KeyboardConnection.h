@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -197,9 +198,11 @@ class KeyboardConnection {
   // Puts `content` on `keyCode` in slot `slot` of `half` of profile `profileIndex`, or
   // frees that slot when `content` is empty, without the slot search (see
   // protocol::PlaceKeyAssignment and protocol::ClearKeySlot): the profile is selected and its
-  // slots read first, inside the same hold. When the read is whole and the slot already holds
-  // the key with the same record as far as the key map knows (or is free already), nothing is
-  // sent (the outcome is kDone); the key map then takes the content's names.
+  // slots read first, inside the same hold; inside a Hold that knows the profile's slots, only
+  // the select is sent, and only when another profile is active. When the table it starts from
+  // is whole and the slot already holds the key with the same record as far as the key map
+  // knows (or is free already), nothing is sent (the outcome is kDone); the key map then takes
+  // the content's names.
   struct SlotPlacement {
     protocol::AssignmentResult result;
     // Whether the change was sent: false when the slot held it already, or nothing could be
@@ -209,6 +212,24 @@ class KeyboardConnection {
   // Profile and slots.
   SlotPlacement PlaceInSlot(int profileIndex, protocol::KeySlotTable::Half half, std::size_t slot,
                             std::uint8_t keyCode, const std::optional<keymap::KeyContent>& content);
+
+  // Holds the device gate across several sequences of this connection, from the first to the
+  // last (a restore, a copy of a profile), so that no other program's transfer comes between
+  // them. While it lasts, a profile's slot table as this connection last read it, or as the
+  // read-back of its last change showed it, stays the keyboard's: PlaceInSlot starts from it
+  // instead of selecting the profile and reading its slots again. What is known is forgotten
+  // when the outermost hold begins and ends, at a factory restore, at Assign and Delete, and
+  // when the keyboard is opened or closed. Holds nest; a hold must not outlive its connection.
+  class Hold {
+   public:
+    explicit Hold(KeyboardConnection& connection);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    KeyboardConnection& connection_;
+  };
 
   // The key map as this program last read or changed it.
   [[nodiscard]] const keymap::KeyMap& KeyMap() const { return keyMap_.Map(); }
@@ -302,6 +323,32 @@ class KeyboardConnection {
   void TakeKeyMapFile();
   // ReadSlots while the gate is held, without telling.
   protocol::SlotRead ReadActiveSlots();
+
+  // What a Hold knows of the keyboard: each profile's slot table as last read whole within it
+  // (none where a read or read-back of the profile was not whole), and the profile a select
+  // within it made active.
+  struct HeldTables {
+    std::array<std::optional<protocol::KeySlotTable>, keymap::kProfileCount> slots;
+    std::optional<int> active;
+  };
+  int holds_ = 0;
+  HeldTables held_;
+
+  // Takes `slots`, a read of profile `profileIndex`, into held_; a read that is not `whole`
+  // forgets what was known of the profile.
+  void KeepSlots(int profileIndex, const protocol::KeySlotTable& slots, bool whole);
+  // Takes what a select of `profileIndex` and the read after it showed into held_.
+  void KeepSelectAndRead(int profileIndex, const protocol::SlotRead& read);
+  // The slots of `profileIndex` that a Hold knows, if it does.
+  [[nodiscard]] const std::optional<protocol::KeySlotTable>& HeldSlots(int profileIndex) const;
+  // Whether a change of profile `profileIndex` starts with a select: always, but inside a Hold
+  // that knows the profile's slots and has it active.
+  [[nodiscard]] bool SelectsFirst(int profileIndex) const;
+  // Makes profile `profileIndex` the active one and `state_.slots` its table, as a select and
+  // read would: inside a Hold that knows the table, with the select alone where SelectsFirst
+  // says so (a select that did not arrive makes the table not whole); otherwise with both.
+  protocol::SlotRead StartFrom(int profileIndex);
+
   // PlaceInSlot while the gate is held.
   SlotPlacement PlaceInSlotHeld(int profileIndex, protocol::KeySlotTable::Half half,
                                 std::size_t slot, std::uint8_t keyCode,

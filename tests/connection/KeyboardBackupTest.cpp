@@ -1,7 +1,13 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -9,6 +15,7 @@
 
 #include "ConnectionFixture.h"
 #include "connection/KeyboardBackup.h"
+#include "hid/DeviceGate.h"
 
 namespace keyloom::connection {
 namespace {
@@ -62,6 +69,30 @@ class KeyboardBackupTest : public ::testing::Test, protected testing::Connection
     ASSERT_TRUE(keyboard->SelectProfile(1).whole);
   }
 
+  // The trace's selects (S1-S3), slot reads (R), record downloads (M), remaps (K) and lighting
+  // records (L), in order.
+  [[nodiscard]] std::string Shape() const {
+    std::string shape;
+    for (const std::string& line : trace) {
+      std::string token;
+      if (line.starts_with("set 07fc")) {
+        token = "S" + line.substr(9, 1);
+      } else if (line.starts_with("set 07fb")) {
+        token = "R";
+      } else if (line.starts_with("set 07f1")) {
+        token = "M";
+      } else if (line.starts_with("set 07fa")) {
+        token = "K";
+      } else if (line.starts_with("set 07f7")) {
+        token = "L";
+      }
+      if (!token.empty()) {
+        shape += (shape.empty() ? "" : " ") + token;
+      }
+    }
+    return shape;
+  }
+
   static RestoreGoal GoalOf(const KeyboardReading& reading) {
     RestoreGoal goal;
     goal.map = reading.map;
@@ -112,6 +143,75 @@ TEST_F(KeyboardBackupTest, ARestoreBringsBackEverySlotAndRecordByteForByteAndThe
   EXPECT_EQ(Restore(*keyboard, renamed, nullptr).outcome, RestoreReport::Outcome::kDone);
   EXPECT_EQ(KeyFramesSent(), 0U);
   EXPECT_EQ(Connect()->KeyMap().Profile(0).At(Half::kMacro, 0)->content.name, "Renamed");
+}
+
+// Each profile is selected and read once before the steps; a step sends its own frames and
+// read-back, after the select of its profile where another one is active, and starts again from a
+// select and read only where the read-back before it was lost. Then the final reads, profile 2
+// (active before) last.
+TEST_F(KeyboardBackupTest, ARestoreReadsEachProfileOnceBeforeItsChanges) {
+  Configure();
+  const KeyboardReading reading = ReadKeyboard(*Connect());
+  const struct {
+    const char* name;
+    bool fromFactory;
+    const char* failures;
+    std::optional<std::size_t> cancelBefore;
+    const char* shape;
+  } cases[] = {
+      {"whole", true, "", std::nullopt, "S1 R S2 R S3 R S1 M R M R K R S3 K R L L S1 R S3 R S2 R"},
+      {"already held", false, "", std::nullopt, "S1 R S2 R S3 R S1 R S3 R S2 R"},
+      {"cancelled", true, "", 2, "S1 R S2 R S3 R S1 M R M R"},
+      // Gets 1-12 plan, 13-16 the first step's read-back.
+      {"read-back lost", true, "get:13", std::nullopt,
+       "S1 R S2 R S3 R S1 M R S1 R M R K R S3 K R L L S1 R S3 R S2 R"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fromFactory) {
+      Connect()->RestoreFactory(nullptr);
+    }
+    const auto keyboard = Connect(c.failures);
+    trace.clear();
+    const RestoreReport report =
+        Restore(*keyboard, GoalOf(reading),
+                [&c](const RestoreProgress& progress) { return progress.index != c.cancelBefore; });
+    EXPECT_EQ(Shape(), c.shape);
+    EXPECT_EQ(report.outcome == RestoreReport::Outcome::kCancelled, c.cancelBefore.has_value());
+  }
+}
+
+// Another program that waits for the device gate between two steps gets it only once the restore
+// is over.
+TEST_F(KeyboardBackupTest, NoOtherProgramComesBetweenTheStepsOfARestore) {
+  Configure();
+  const auto keyboard = Connect();
+  const KeyboardReading reading = ReadKeyboard(*keyboard);
+  keyboard->RestoreFactory(nullptr);
+
+  std::mutex mutex;
+  std::condition_variable passedChanged;
+  bool passed = false;
+  std::thread other;
+  const RestoreReport report =
+      Restore(*keyboard, GoalOf(reading), [&](const RestoreProgress& step) {
+        if (step.index == 0) {
+          other = std::thread([&] {
+            hid::MakeNamedDeviceGate()->Pass();
+            const std::lock_guard lock(mutex);
+            passed = true;
+            passedChanged.notify_all();
+          });
+        } else if (step.index == 1) {
+          std::unique_lock lock(mutex);
+          EXPECT_FALSE(
+              passedChanged.wait_for(lock, std::chrono::milliseconds(200), [&] { return passed; }));
+        }
+        return true;
+      });
+  other.join();
+  EXPECT_EQ(report.outcome, RestoreReport::Outcome::kDone);
+  EXPECT_TRUE(passed);
 }
 
 // The keyboard holds keys the goal does not, and keys in other slots: they are freed first, so
@@ -193,7 +293,8 @@ TEST_F(KeyboardBackupTest, WhatDidNotArriveIsListedAndAnUnreadProfileSendsNothin
     const auto keyboard = Connect();
     keyboard->RestoreFactory(nullptr);
   }
-  // The planning reads are sets 1-6 and gets 1-12; the first step's read set 7-8, gets 13-16.
+  // The planning reads are sets 1-6 and gets 1-12; the first step selects profile 1 again (set
+  // 7) and downloads its record from set 8 on.
   trace.clear();
   const RestoreReport unread = Restore(*Connect("get:6"), GoalOf(reading), nullptr);
 
@@ -203,7 +304,7 @@ TEST_F(KeyboardBackupTest, WhatDidNotArriveIsListedAndAnUnreadProfileSendsNothin
 
   // The first step's first record frame is rejected at each of its four tries.
   const RestoreReport report =
-      Restore(*Connect("set:9,set:10,set:11,set:12"), GoalOf(reading), nullptr);
+      Restore(*Connect("set:8,set:9,set:10,set:11"), GoalOf(reading), nullptr);
   EXPECT_EQ(report.outcome, RestoreReport::Outcome::kNotMatched);
   ASSERT_EQ(report.notDone.size(), 1U);
   EXPECT_EQ(report.notDone[0].keyCode, 0x3E);
@@ -225,20 +326,21 @@ TEST_F(KeyboardBackupTest, TheFinalReadsDecideWhetherARestoreIsDone) {
   goal.finalProfile = 0;
   goal.map.Record(0, Half::kRemap, 0, 0x3E, remap);
   goal.map.Record(0, Half::kRemap, 1, 0x04, remap);
-  // Gets 1-4 plan; each of the three steps reads first and reads back after its frame (gets 5-12
-  // free slot 1, 13-20 place F5, 21-28 place A); gets 29-32 are the final read.
+  // Gets 1-4 plan; each of the three steps starts from the read before it and reads back after
+  // its frame (gets 5-8 free slot 1, 9-12 place F5, 13-16 place A); gets 17-20 are the final
+  // read.
   const struct {
     const char* failures;
     RestoreReport::Outcome outcome;
   } cases[] = {
       {"", RestoreReport::Outcome::kDone},
-      {"get:9", RestoreReport::Outcome::kDone},
-      {"get:12", RestoreReport::Outcome::kDone},
-      {"get:29", RestoreReport::Outcome::kNotChecked},
-      {"get:32", RestoreReport::Outcome::kNotChecked},
+      {"get:5", RestoreReport::Outcome::kDone},
+      {"get:8", RestoreReport::Outcome::kDone},
+      {"get:17", RestoreReport::Outcome::kNotChecked},
+      {"get:20", RestoreReport::Outcome::kNotChecked},
       // A placement whose read-back is lost leaves what A does unknown, which the final read
       // names.
-      {"get:25", RestoreReport::Outcome::kNotMatched},
+      {"get:13", RestoreReport::Outcome::kNotMatched},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failures);
