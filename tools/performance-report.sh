@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Writes docs/performance.md from measurements on this machine: the machine and the date, each
-# command sequence's wall time beside the sum of the pauses it must make, the time that
+# command sequence's wall time beside the sum of the pauses it must make, the same for a restore
+# of a whole backup and a copy of a full profile (with keyloomctl's own run of each and the trace
+# of its restore, in a short form), the time that
 # FindHidInterfaces takes, the macro library's save (100 groups of 100 events), and keyloom's
 # start, peak memory and idle wake-ups beside a bare Qt 6 window (bench/gui/startup.sh), each
 # figure beside its target.
@@ -20,7 +22,7 @@ report=docs/performance.md
 repetitions=3
 
 cmake --preset release -B "$build" -DKEYLOOM_BUILD_BENCHMARKS=ON > /dev/null
-cmake --build "$build" --target keyloom_bench keyloom keyloom_bare_window
+cmake --build "$build" --target keyloom_bench keyloom keyloom_bare_window keyloomctl
 bench_bin="$build/bin/keyloom_bench"
 
 calc() { awk "BEGIN { printf \"%.${2:-1}f\", $1 }"; }
@@ -64,6 +66,89 @@ for entry in "${sequences[@]}"; do
   sequence_rows+="| ${entry#*|} | $(calc "$pauses") | $(calc "$wall" 2) | $(calc "$overhead" 2) | $(calc "$percent" 2) % | $(met "$percent < 1") | $(calc "$file_wall" 2) ms, $(calc "$file_percent" 2) % |"$'\n'
   worst_overhead=$(awk -v a="$worst_overhead" -v b="$percent" 'BEGIN { print (b > a ? b : a) }')
 done
+
+# The work of several changes, through the connection as keyloomctl runs it.
+work=(
+  "BM_RestoreWholeBackup|restore of a whole backup: 18 macros, 18 remaps over three profiles|36"
+  "BM_CopyFullProfile|copy of a full profile: 12 macros, 12 remaps|24"
+)
+work_rows=""
+for entry in "${work[@]}"; do
+  name=${entry%%|*}
+  rest=${entry#*|}
+  read -r once pauses wall ratio < <(bench "$name/0" once_ms pauses_ms wall_ms ratio)
+  read -r _ _ file_wall file_ratio < <(bench "$name/1" once_ms pauses_ms wall_ms ratio)
+  work_rows+="| ${rest%|*} | ${rest##*|} | $(calc "$once" 0) | $(calc "$pauses" 0) | $(calc "$wall" 0) | $(calc "$ratio" 3) | $(met "$ratio <= 1.05") | $(calc "$file_wall" 0) ms, $(calc "$file_ratio" 3) |"$'\n'
+done
+
+# keyloomctl's own restore and copy-profile, with --simulate in a data folder of their own: the
+# keyboard of the restore benchmark backed up and brought back to its factory settings, then a
+# full profile 1 copied over profile 3, whose every slot then changes.
+cli_dir=$(mktemp -d)
+cli() { "$build/bin/keyloomctl" --config "$cli_dir/config.xml" --data-dir "$cli_dir/data" --simulate "$@"; }
+echo '<usb vid="258a" pid="002a" interface="1"/>' > "$cli_dir/config.xml"
+cli macros add Sample "A down 20, A up 20, B down 20, B up" > /dev/null
+macro_keys=(F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12)
+remap_keys=(A B C D E F G H I J K L)
+remap_targets=(M N O P Q R S T U V W X)
+for profile in 1 2 3; do
+  for i in 0 1 2 3 4 5; do
+    cli assign "${macro_keys[$i]}" --profile "$profile" --macro Sample --repeat "$profile" > /dev/null
+    cli remap --profile "$profile" "${remap_keys[$i]}" \
+      "${remap_targets[$(((i + profile - 1) % 12))]}" > /dev/null
+  done
+done
+cli backup "$cli_dir/backup.xml" > /dev/null
+cli factory-reset --yes > /dev/null
+# timed_cli TRACE ARGS...: keyloomctl ARGS with its trace in TRACE; prints its wall time in ms.
+timed_cli() {
+  local trace=$1 start end
+  shift
+  start=$(date +%s%N)
+  cli --trace "$@" > /dev/null 2> "$trace"
+  end=$(date +%s%N)
+  calc "($end - $start) / 1e6" 0
+}
+restore_wall=$(timed_cli "$cli_dir/restore.trace" restore "$cli_dir/backup.xml")
+# A remap needs room in the macro half too: the remaps first.
+for i in 6 7 8 9 10 11; do
+  cli remap --profile 1 "${remap_keys[$i]}" "${remap_targets[$i]}" > /dev/null
+done
+for i in 6 7 8 9 10 11; do
+  cli assign "${macro_keys[$i]}" --profile 1 --macro Sample > /dev/null
+done
+copy_wall=$(timed_cli "$cli_dir/copy.trace" copy-profile 1 3)
+# trace_figures TRACE: the pauses (ms), selects, slot reads and frames set and read of a trace.
+trace_figures() {
+  awk '$1 == "pause" { pauses += $2 }
+       $1 == "set" { sets++; if ($2 ~ /^07fc/) selects++; if ($2 ~ /^07fb/) reads++ }
+       $1 == "get" { gets++ }
+       END { printf "%d %d %d %d %d\n", pauses, selects, reads, sets, gets }' "$1"
+}
+cli_rows=""
+for entry in "restore|$restore_wall|$cli_dir/restore.trace" "copy-profile 1 3|$copy_wall|$cli_dir/copy.trace"; do
+  IFS='|' read -r command wall trace <<< "$entry"
+  read -r pauses selects reads sets gets < <(trace_figures "$trace")
+  cli_rows+="| \`keyloomctl $command\` | $wall | $pauses | $(calc "$wall / $pauses" 3) | $selects | $reads | $sets, $gets |"$'\n'
+done
+# The restore's trace in short: each select and each slot read outside the changes as traced
+# (its four replies left out), and each run of changes as one line with its frames.
+restore_excerpt=$(awk '
+  function flush() {
+    if (changes > 0) {
+      printf "  ... %d changes: %d record downloads (%d frames), %d remaps, each read back (%d slot reads)\n", changes, records, frames, remaps, readbacks
+    }
+    changes = records = frames = remaps = readbacks = 0
+  }
+  $1 != "set" { next }
+  $2 ~ /^07fc/ { flush(); print; next }
+  $2 ~ /^07fb/ { if (changes > 0) readbacks++; else print; next }
+  $2 ~ /^07f1/ { changes++; records++; frames++; next }
+  $2 ~ /^0700/ { frames++; next }
+  $2 ~ /^07fa/ { changes++; remaps++; next }
+  END { flush() }' "$cli_dir/restore.trace")
+read -r _ restore_selects restore_reads restore_sets restore_gets < <(trace_figures "$cli_dir/restore.trace")
+rm -rf "$cli_dir"
 
 read -r find_time find_unit < <(bench BM_FindHidInterfaces real_time time_unit)
 hidraw_nodes=$(find /sys/class/hidraw -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
@@ -220,6 +305,41 @@ keyboard has none, but its USB transfers take their own time).
 |---|---|---|---|---|---|---|
 ${sequence_rows}
 The largest overhead is $(calc "$worst_overhead" 2) %: the target is $(met "$worst_overhead < 1").
+
+## Work of several changes
+
+A restore of a whole backup onto a keyboard that holds none of it, and a copy of a full profile
+onto an empty one (profile 1 read, then its goal restored), through the connection as
+\`keyloomctl\` runs them, with the real clock; the median of $repetitions repetitions of
+\`keyloom_bench\`. The whole work holds the device gate, so each profile is selected and read
+once before its changes, and each change sends its own frames and pauses and reads the slots
+back, after the select of its profile where another one is active. The work done once is that:
+each profile selected and read before its changes and again at the end (the final reads tell
+the outcome), and each change with its own frames, pauses and read-back; the selects that make a
+profile active again for its changes are not in it. Target: wall time at most 1.05 times the
+pauses of the work done once, with the simulated keyboard's state and the key map in memory. The
+last column is the same with both in the data folder, as \`keyloomctl --simulate\` keeps them.
+
+| work | changes | pauses of the work done once (ms) | pauses asked (ms) | wall time (ms) | ratio | target | with the state file |
+|---|---|---|---|---|---|---|---|
+${work_rows}
+Before the whole work held the gate, each change selected its profile and read its slots again:
+the same restore asked for 14652 ms of pauses (42 selects and 78 slot reads for 36 changes).
+
+\`keyloomctl --simulate\` itself (release build), each run once, from its start to its end,
+the pauses and frames counted in its trace: the restore of the same backup (36 changes), and a
+copy of a full profile over one that holds other macros and remaps (24 changes):
+
+| command | wall time (ms) | pauses (ms) | ratio | selects | slot reads | frames set, read |
+|---|---|---|---|---|---|---|
+${cli_rows}
+The trace of that restore ($restore_selects selects, $restore_reads slot reads, $restore_sets frames set and $restore_gets read): the three
+profiles read to plan it, then each profile's changes after its select, then the final reads,
+the profile to leave active last.
+
+\`\`\`
+${restore_excerpt}
+\`\`\`
 
 ## Discovery
 
