@@ -197,7 +197,7 @@ TEST_F(KeyboardBackupTest, NoOtherProgramComesBetweenTheStepsOfARestore) {
       Restore(*keyboard, GoalOf(reading), [&](const RestoreProgress& step) {
         if (step.index == 0) {
           other = std::thread([&] {
-            hid::MakeNamedDeviceGate()->Pass();
+            hid::MakeFolderDeviceGate(Folder())->Pass();
             const std::lock_guard lock(mutex);
             passed = true;
             passedChanged.notify_all();
